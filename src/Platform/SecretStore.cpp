@@ -1,0 +1,7 @@
+#include "Platform/SecretStore.h"
+
+namespace vantu {
+
+SecretStore::~SecretStore() = default;
+
+} // namespace vantu
