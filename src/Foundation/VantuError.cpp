@@ -1,0 +1,33 @@
+#include "Foundation/VantuError.h"
+
+namespace vantu {
+
+VantuError::VantuError(QString description)
+{
+    setDescription(std::move(description));
+}
+
+VantuError::~VantuError() = default;
+
+QString VantuError::description() const
+{
+    return m_description;
+}
+
+const char* VantuError::what() const noexcept
+{
+    return m_what.constData();
+}
+
+void VantuError::setDescription(QString description)
+{
+    m_description = std::move(description);
+    m_what = m_description.toUtf8();
+}
+
+CancelledError::CancelledError()
+    : VantuError(QStringLiteral("Cancelled"))
+{
+}
+
+} // namespace vantu
