@@ -1,0 +1,7 @@
+#include "Platform/AudioInputStream.h"
+
+namespace vantu {
+
+AudioInputStream::~AudioInputStream() = default;
+
+} // namespace vantu
