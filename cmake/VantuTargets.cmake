@@ -7,7 +7,7 @@ target_compile_options(vantu_warnings INTERFACE
   # GCC 12 false positives at -O2 (see the platform notes).
   -Wno-maybe-uninitialized -Wno-dangling-pointer -Wno-stringop-overflow)
 target_compile_definitions(vantu_warnings INTERFACE
-  QT_NO_URL_CAST_FROM_STRING
+  QT_NO_KEYWORDS QT_NO_URL_CAST_FROM_STRING
   VANTU_BUNDLE_ID="${VANTU_BUNDLE_ID}" VANTU_VERSION="${PROJECT_VERSION}")
 
 set(CMAKE_AUTOMOC ON)
