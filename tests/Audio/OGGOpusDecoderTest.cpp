@@ -1,0 +1,210 @@
+#include "Audio/OGGOpusDecoder.h"
+#include "Audio/OGGOpusEncoder.h"
+#include "Audio/OggStreamWriter.h"
+
+#include "OggPages.h"
+#include "SynthesizedAudio.h"
+
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+using namespace vantu;
+using namespace vantu::test;
+
+namespace {
+
+QByteArray encodedTone(size_t samples)
+{
+    const auto stream = OGGOpusEncoder::encode(chunked(tone(330, samples, 0.4f)), std::nullopt, 16000);
+    EXPECT_TRUE(stream);
+    return stream.value_or(QByteArray());
+}
+
+// A raw page with the given lacing values and body (checksum left 0).
+QByteArray rawPage(const QList<int>& lacing, const QByteArray& body)
+{
+    QByteArray page = QByteArray("OggS") + QByteArray(22, '\0') + char(lacing.size());
+    for (int value : lacing)
+        page += char(value);
+    return page + body;
+}
+
+QList<QByteArray> audioPacketsOf(const QByteArray& stream)
+{
+    QList<QByteArray> packets;
+    const QList<Page> pages = splitPages(stream);
+    for (int i = 2; i < pages.size(); ++i) {
+        qsizetype offset = 0;
+        for (int size : packetSizes(pages[i])) {
+            packets.append(pages[i].body.mid(offset, size));
+            offset += size;
+        }
+    }
+    return packets;
+}
+
+} // namespace
+
+TEST(OggOpusReader, DecodesOurStreamToNinehundredSixtySamplesPerPacket)
+{
+    const auto speech = speechSamples("Reading it back for playback.");
+    ASSERT_GT(speech.size(), 48000u) << "espeak-ng or sox failed";
+    const auto stream = OGGOpusEncoder::encode(chunked(speech), std::nullopt, 16000);
+    ASSERT_TRUE(stream);
+    const QList<QByteArray> expectedPackets = audioPacketsOf(*stream);
+    EXPECT_EQ(OGGOpusDecoder::packets(*stream), expectedPackets);
+    const auto samples = OGGOpusDecoder::decode(*stream);
+    ASSERT_TRUE(samples);
+    EXPECT_EQ(samples->size(), size_t(expectedPackets.size()) * 960);
+
+    // The decoded audio follows the input (after the codec's delay of 312 samples).
+    double error = 0, energy = 0;
+    for (size_t i = 0; i + 312 < samples->size() && i < speech.size(); ++i) {
+        const double d = double((*samples)[i + 312]) - double(speech[i]);
+        error += d * d;
+        energy += double(speech[i]) * double(speech[i]);
+    }
+    EXPECT_LT(error, energy * 0.5) << "decoded audio does not resemble the input";
+}
+
+TEST(OggOpusReader, FiftyPacketsGiveASecondAnd96044ByteWav)
+{
+    const QByteArray stream = encodedTone(48000);
+    ASSERT_EQ(OGGOpusDecoder::packets(stream).size(), 50);
+    const auto samples = OGGOpusDecoder::decode(stream);
+    ASSERT_TRUE(samples);
+    EXPECT_EQ(samples->size(), 48000u);
+
+    const auto wav = OGGOpusDecoder::decodeToWAV(stream);
+    ASSERT_TRUE(wav);
+    ASSERT_EQ(wav->size(), 96044);
+    EXPECT_EQ(wav->left(4), "RIFF");
+    EXPECT_EQ(qFromLittleEndian<quint32>(wav->constData() + 24), 48000u);
+    EXPECT_EQ(qFromLittleEndian<quint32>(wav->constData() + 28), 96000u);
+    EXPECT_EQ(qFromLittleEndian<quint16>(wav->constData() + 22), 1);
+    EXPECT_EQ(qFromLittleEndian<quint16>(wav->constData() + 32), 2);
+    EXPECT_EQ(qFromLittleEndian<quint32>(wav->constData() + 40), 96000u);
+    // No gain: each sample is the decoded one × 32767, truncated.
+    for (size_t i = 0; i < samples->size(); i += 97) {
+        const float s = std::clamp((*samples)[i], -1.0f, 1.0f);
+        ASSERT_EQ(qFromLittleEndian<qint16>(wav->constData() + 44 + 2 * i), s >= 1.0f ? 32767 : qint16(s * 32767.0f));
+    }
+}
+
+TEST(OggOpusReader, ACutStreamYieldsThePacketsOfTheWholePagesBeforeTheCut)
+{
+    const QByteArray stream = encodedTone(48000 * 3); // 150 packets: audio pages of 48, 48, 48 and 6
+    const QList<Page> pages = splitPages(stream);
+    ASSERT_EQ(pages.size(), 6);
+    const QList<QByteArray> all = audioPacketsOf(stream);
+    qsizetype thirdAudioPage = 0;
+    for (int i = 0; i < 4; ++i)
+        thirdAudioPage += pages[i].bytes.size();
+
+    const QByteArray cut = stream.left(thirdAudioPage + pages[4].bytes.size() / 2);
+    EXPECT_EQ(OGGOpusDecoder::packets(cut), all.mid(0, 96));
+    const auto samples = OGGOpusDecoder::decode(cut);
+    ASSERT_TRUE(samples);
+    EXPECT_EQ(samples->size(), 96u * 960);
+
+    // Cut anywhere: always the packets of the whole pages before the cut, never more, never a crash.
+    qsizetype pageEnd = 0;
+    int wholePackets = 0;
+    QList<qsizetype> ends;
+    QList<int> packetsUpTo;
+    for (int i = 0; i < pages.size(); ++i) {
+        pageEnd += pages[i].bytes.size();
+        if (i >= 2)
+            wholePackets += packetSizes(pages[i]).size();
+        ends.append(pageEnd);
+        packetsUpTo.append(wholePackets);
+    }
+    for (qsizetype length = 0; length <= stream.size(); length += 13) {
+        int expected = 0;
+        for (int i = 0; i < ends.size(); ++i)
+            if (ends[i] <= length)
+                expected = packetsUpTo[i];
+        ASSERT_EQ(OGGOpusDecoder::packets(stream.left(length)), all.mid(0, expected)) << "cut at " << length;
+    }
+}
+
+TEST(OggOpusReader, StopsAtTheFirstBadPageButIgnoresChecksums)
+{
+    const QByteArray stream = encodedTone(48000 * 2); // 100 packets: pages of 48, 48 and 4
+    const QList<Page> pages = splitPages(stream);
+    ASSERT_EQ(pages.size(), 5);
+    const QList<QByteArray> all = audioPacketsOf(stream);
+    const qsizetype secondAudioPage = pages[0].bytes.size() + pages[1].bytes.size() + pages[2].bytes.size();
+
+    QByteArray badChecksum = stream;
+    badChecksum[secondAudioPage + 22] = char(badChecksum[secondAudioPage + 22] ^ 0x5A);
+    EXPECT_EQ(OGGOpusDecoder::packets(badChecksum), all);
+
+    QByteArray badPattern = stream;
+    badPattern[secondAudioPage + 1] = 'x';
+    EXPECT_EQ(OGGOpusDecoder::packets(badPattern), all.mid(0, 48));
+
+    QByteArray garbageAfter = stream + QByteArray("not a page at all, just bytes");
+    EXPECT_EQ(OGGOpusDecoder::packets(garbageAfter), all);
+}
+
+TEST(OggOpusReader, GivesNothingForDataWithoutAudio)
+{
+    struct Case {
+        const char* name;
+        QByteArray data;
+    };
+    OggStreamWriter headersOnly(99);
+    headersOnly.writeHeaders();
+    const std::vector<Case> cases = {
+        {"empty", QByteArray()},
+        {"not Ogg", QByteArray("RIFF....WAVEfmt ") + QByteArray(100, '\0')},
+        {"a WAV file", QByteArray("RIFF") + QByteArray(96040, '\x10')},
+        {"only the pattern", QByteArray("OggS")},
+        {"a page header that promises 255 segments", QByteArray("OggS") + QByteArray(22, '\0') + char(255) + QByteArray(10, '\xff')},
+        {"a page whose body is missing", rawPage({255, 255, 10}, QByteArray(100, 'a'))},
+        {"the two header pages and an empty end page", headersOnly.finish()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(OGGOpusDecoder::packets(c.data).isEmpty());
+        EXPECT_FALSE(OGGOpusDecoder::decode(c.data));
+        EXPECT_FALSE(OGGOpusDecoder::decodeToWAV(c.data));
+    }
+}
+
+TEST(OggOpusReader, CutsPagesIntoPacketsByLacing)
+{
+    const QByteArray longPart(255, 'L');
+    const QByteArray data = rawPage({0, 5, 255, 0, 255}, QByteArray("abcde") + longPart + longPart)
+        + rawPage({10}, QByteArray(10, 'n'))
+        + rawPage({19, 3}, OGGOpusEncoder::opusHead(48000, 1) + QByteArray("xyz"))
+        + rawPage({21}, OGGOpusEncoder::opusTags())
+        + rawPage({7}, QByteArray("OpusHea"));
+    const QList<QByteArray> expected = {
+        QByteArray(),          // an empty packet stays
+        QByteArray("abcde"),
+        longPart,              // 255, 0: one packet of 255 bytes
+        longPart,              // the page ends on 255: the part on this page is a packet of its own
+        QByteArray(10, 'n'),   // and the rest on the next page is another
+        QByteArray("xyz"),     // header packets are dropped wherever they are
+        QByteArray("OpusHea"), // fewer than 8 bytes is not a header
+    };
+    EXPECT_EQ(OGGOpusDecoder::packets(data), expected);
+}
+
+TEST(OggOpusReader, SurvivesDamagedPackets)
+{
+    // Packets that libopus rejects add nothing; the others still decode.
+    QByteArray stream = encodedTone(9600); // 10 packets on the end page
+    const QList<Page> pages = splitPages(stream);
+    ASSERT_EQ(pages.size(), 3);
+    const qsizetype body = pages[0].bytes.size() + pages[1].bytes.size() + 27 + pages[2].lacing.size();
+    // Turn the first packet's TOC byte into code 3 with an impossible frame count.
+    stream[body] = char(0xFF);
+    stream[body + 1] = char(0x3F);
+    const auto samples = OGGOpusDecoder::decode(stream);
+    ASSERT_TRUE(samples);
+    EXPECT_EQ(samples->size(), 9u * 960);
+}
