@@ -1,9 +1,28 @@
 #include "Foundation/AppInfo.h"
+#include "Platform/UrlSchemeHandoff.h"
 
 #include <QApplication>
 #include <QTextStream>
 
 #include <cstring>
+#include <optional>
+
+namespace {
+
+// The scheme of sign-in callbacks; the sign-in state names the same one.
+const QString kUrlScheme = QStringLiteral("vantu");
+
+std::optional<QString> openedAddress(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument.startsWith(kUrlScheme + QLatin1Char(':')))
+            return argument;
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -14,12 +33,22 @@ int main(int argc, char* argv[])
         }
     }
 
+    // Opened through the URL scheme while Vantu runs: hand the address over and leave at once.
+    const std::optional<QString> address = openedAddress(argc, argv);
+    if (address) {
+        QCoreApplication handoffApp(argc, argv);
+        if (vantu::UrlSchemeHandoff::sendToRunningInstance(*address))
+            return 0;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantu"));
     QApplication::setApplicationVersion(vantu::AppInfo::version());
-    QApplication::setOrganizationDomain(QStringLiteral("vantu.ai"));
     QApplication::setQuitOnLastWindowClosed(false);
-    // The application shell's start-up wiring comes with its own work; until then the process
-    // only starts and runs its event loop.
+
+    vantu::UrlSchemeHandoff handoff(kUrlScheme);
+    handoff.listen();
+    // The application shell's start-up wiring (sign-in, dictation, windows) comes with its own
+    // work; until then the process only starts, listens for hand-offs and runs its event loop.
     return app.exec();
 }
