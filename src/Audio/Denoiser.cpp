@@ -35,14 +35,21 @@ public:
         m_frame.sample_rate_hz_ = 48000;
         m_frame.num_channels_ = 1;
         m_frame.samples_per_channel_ = frameSize;
-        for (int i = 0; i < frameSize; ++i)
+        bool silent = true;
+        for (int i = 0; i < frameSize; ++i) {
             m_frame.data_[i] = toInt16(input[size_t(i)]);
+            silent = silent && m_frame.data_[i] == 0;
+        }
         if (m_processing->ProcessStream(&m_frame) != webrtc::AudioProcessing::kNoError) {
             std::copy(input.begin(), input.end(), output.begin());
             return 0.0f;
         }
         for (int i = 0; i < frameSize; ++i)
             output[size_t(i)] = float(m_frame.data_[i]);
+        // The suppressor keeps its last estimate through frames of digital silence (a muted or
+        // padded stream); a frame without a single non-zero sample holds no voice.
+        if (silent)
+            return 0.0f;
         const float probability = m_processing->noise_suppression()->speech_probability();
         return std::isfinite(probability) ? std::clamp(probability, 0.0f, 1.0f) : 0.0f;
     }

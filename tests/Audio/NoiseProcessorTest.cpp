@@ -219,3 +219,18 @@ TEST(NoiseProcessor, SpeechReadsAsVoiceAndStationarySignalsDoNot)
             EXPECT_EQ(above, 0);
     }
 }
+
+TEST(NoiseProcessor, FramesOfDigitalSilenceAfterSpeechHoldNoVoice)
+{
+    // The suppressor would carry its last estimate through a muted stretch; those frames read 0.
+    const auto speech = withRoomNoise(speechSamples("Testing one two three."));
+    ASSERT_GT(speech.size(), 24000u) << "espeak-ng or sox failed";
+    NoiseProcessor processor;
+    for (const AudioBuffer& buffer : chunked(concatenated({roomSilence(24000), speech, silence(48000)}), 480))
+        processor.process(buffer);
+    const auto probabilities = processor.vadProbabilities();
+    ASSERT_GE(probabilities.size(), 100u);
+    EXPECT_GT(std::count_if(probabilities.begin(), probabilities.end() - 100, [](float p) { return p > 0.9f; }), 5);
+    for (auto p = probabilities.end() - 99; p != probabilities.end(); ++p)
+        EXPECT_EQ(*p, 0.0f);
+}

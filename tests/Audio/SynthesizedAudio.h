@@ -89,6 +89,19 @@ inline std::vector<float> noiseBursts(size_t count, size_t burst, size_t period,
     return samples;
 }
 
+// What a quiet room sounds like through a microphone: a noise floor about 54 dB below full scale.
+// Real capture never delivers digital silence, and the noise suppressor's voice probability relies
+// on a floor to learn the noise from.
+inline std::vector<float> roomSilence(size_t count, quint32 seed = 21) { return whiteNoise(count, 0.002f, seed); }
+
+inline std::vector<float> withRoomNoise(std::vector<float> samples, quint32 seed = 22)
+{
+    const auto floor = roomSilence(samples.size(), seed);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] += floor[i];
+    return samples;
+}
+
 inline std::vector<float> concatenated(std::initializer_list<std::vector<float>> parts)
 {
     std::vector<float> all;

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Audio/AudioBuffer.h"
+#include "Audio/AudioEncodeOutcome.h"
+#include "Audio/AudioFormat.h"
+#include "Audio/CapturedAudio.h"
+#include "Audio/NoiseProcessor.h"
+#include "Audio/SampleRange.h"
+
+#include <QByteArray>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vantu {
+
+// Records one dictation at a time on the shared microphone stream and turns it into the bytes that
+// are uploaded and kept: the silence around the speech is trimmed by the noise processor's voice
+// probabilities, the level normalised, and the audio written as Ogg/Opus at 16 kbit/s, or as a
+// 16 kHz WAV file when the Opus writer gives nothing.
+//
+// Capture (start, stop, the live-buffer handler) runs on the main thread and the stream's queue;
+// `encode` uses no recorder state and runs on a background task.
+class AudioRecorder {
+public:
+    // The two writers `encode` uses; tests replace them to make one fail.
+    struct Writers {
+        std::function<std::optional<QByteArray>(const AudioBufferList&, std::optional<SampleRange>, qint32 bitrate)> opus;
+        std::function<std::optional<QByteArray>(const AudioBufferList&, const AudioFormat&, SampleRange,
+                                                std::optional<int> targetSampleRate)>
+            wav;
+
+        // OGGOpusEncoder::encode and AudioConverter::wavData.
+        static Writers standard();
+    };
+
+    AudioRecorder();
+    ~AudioRecorder();
+    AudioRecorder(const AudioRecorder&) = delete;
+    AudioRecorder& operator=(const AudioRecorder&) = delete;
+
+    // Trims, normalises and encodes a finished capture (as returned by the stop).
+    static AudioEncodeOutcome encode(const AudioBufferList& buffers, const AudioFormat& format,
+                                     const std::vector<float>& probabilities, const Writers& writers = Writers::standard());
+    static AudioEncodeOutcome encode(const CapturedAudio& audio, const Writers& writers = Writers::standard())
+    {
+        return encode(audio.buffers, audio.format, audio.probabilities, writers);
+    }
+
+    // Scales every buffer so that the largest absolute sample of channel 0 becomes 0.95; buffers
+    // are returned unchanged when that peak is 0.001 or less. Always as many buffers, in order.
+    static AudioBufferList normalize(const AudioBufferList& buffers);
+
+    const AudioFormat& processingFormat() const { return m_processingFormat; }
+    // The source of the per-frame voice probabilities, shared with the live-buffer handler.
+    const std::shared_ptr<NoiseProcessor>& vadProcessor() const { return m_vadProcessor; }
+
+private:
+    // Capture state (raw buffers, recording flag, stream subscription) joins these with the
+    // capture half of the recorder.
+    std::shared_ptr<NoiseProcessor> m_vadProcessor;
+    AudioFormat m_processingFormat;
+};
+
+} // namespace vantu
