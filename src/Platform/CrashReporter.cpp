@@ -1,0 +1,94 @@
+#include "Platform/CrashReporter.h"
+
+#include "Foundation/AppInfo.h"
+#include "Foundation/Clock.h"
+#include "Foundation/VantuError.h"
+#include "Platform/Linux/LinuxCrashReporter.h"
+
+#include <atomic>
+#include <cxxabi.h>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#ifndef VANTU_CRASH_REPORT_ENDPOINT
+#define VANTU_CRASH_REPORT_ENDPOINT ""
+#endif
+
+namespace vantu {
+
+namespace {
+std::atomic<CrashReporter*> installedReporter{nullptr};
+
+QString className(const std::exception& error)
+{
+    const char* mangled = typeid(error).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    return QString::fromLatin1(status == 0 && demangled ? demangled.get() : mangled);
+}
+} // namespace
+
+CrashReporter::~CrashReporter() = default;
+
+void CrashReporter::addBreadcrumb(Level level, const QString& category, const QString& message,
+                                  const QVariantMap& data)
+{
+    addBreadcrumb(Breadcrumb{level, category, message, data, {}});
+}
+
+void CrashReporter::captureError(const std::exception& error, const QString& contextName,
+                                 const QVariantMap& context)
+{
+    CapturedError captured;
+    captured.type = className(error);
+    if (const auto* vantuError = dynamic_cast<const VantuError*>(&error))
+        captured.description = vantuError->description();
+    else
+        captured.description = QString::fromUtf8(error.what());
+    captured.contextName = contextName;
+    captured.context = context;
+    capture(captured);
+}
+
+CrashReporter::Options CrashReporter::defaultOptions()
+{
+    Options options;
+    options.endpoint = QStringLiteral(VANTU_CRASH_REPORT_ENDPOINT);
+    options.releaseName = AppInfo::releaseName();
+    return options;
+}
+
+QString CrashReporter::levelName(Level level)
+{
+    switch (level) {
+    case Level::debug:
+        return QStringLiteral("debug");
+    case Level::info:
+        return QStringLiteral("info");
+    case Level::warning:
+        return QStringLiteral("warning");
+    case Level::error:
+        return QStringLiteral("error");
+    case Level::fatal:
+        return QStringLiteral("fatal");
+    }
+    return QStringLiteral("info");
+}
+
+CrashReporter& CrashReporter::shared()
+{
+    if (CrashReporter* installed = installedReporter.load())
+        return *installed;
+    // Lives for the rest of the process: its signal handlers may run until the very end.
+    static LinuxCrashReporter* const system = new LinuxCrashReporter();
+    return *system;
+}
+
+void CrashReporter::setShared(CrashReporter* reporter)
+{
+    installedReporter.store(reporter);
+}
+
+} // namespace vantu
