@@ -2,10 +2,12 @@
 
 #include "Foundation/TestClock.h"
 
+#include <QByteArray>
 #include <QString>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <ostream>
 
 namespace vantu::test {
 
@@ -35,3 +37,13 @@ QString testDataPath(const QString& relative);
 bool hasEnvironment(const char* name);
 
 } // namespace vantu::test
+
+// Readable GoogleTest output for Qt strings.
+inline void PrintTo(const QString& value, std::ostream* out)
+{
+    *out << '"' << value.toStdString() << '"';
+}
+inline void PrintTo(const QByteArray& value, std::ostream* out)
+{
+    *out << '"' << value.toStdString() << '"';
+}

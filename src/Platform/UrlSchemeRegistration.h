@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace vantu {
+
+// Registers the application as the handler of its URL scheme with the desktop, so that the browser
+// can hand sign-in callbacks back: a desktop entry in $XDG_DATA_HOME/applications (written when
+// missing or stale) and, when the user has chosen no handler for the scheme, the default-handler
+// line in $XDG_CONFIG_HOME/mimeapps.list.
+namespace UrlSchemeRegistration {
+
+struct Result {
+    bool entryWritten = false;     // the desktop entry was created or refreshed
+    bool defaultHandlerSet = false; // mimeapps.list now names us for the scheme
+    QString error;                 // empty on success
+};
+
+// `executablePath` must be absolute.
+Result ensureRegistered(const QString& scheme, const QString& executablePath);
+
+// The desktop entry's text for the scheme and executable (exposed for tests).
+QString desktopEntry(const QString& scheme, const QString& executablePath);
+// The entry's file name: "<bundle id>.desktop".
+QString desktopFileName();
+
+} // namespace UrlSchemeRegistration
+} // namespace vantu
