@@ -1,0 +1,234 @@
+#include "Audio/AudioDeviceManager.h"
+
+#include "Audio/AudioBreadcrumb.h"
+#include "Foundation/Log.h"
+#include "Foundation/NotificationCenter.h"
+#include "Foundation/UserDefaults.h"
+#include "Platform/AudioHardware.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QStringList>
+
+VANTU_LOGGING_CATEGORY(lcAudioDevice, "AudioDevice")
+
+namespace vantu {
+
+const QString AudioDeviceManager::devicesDidChangeNotification = QStringLiteral("AudioDeviceManager.devicesDidChange");
+const QString AudioDeviceManager::selectedDeviceUIDKey = QStringLiteral("selectedAudioDeviceUID");
+const QString AudioDeviceManager::selectedDeviceIDKey = QStringLiteral("selectedAudioDeviceID");
+const QString AudioDeviceManager::selectedDeviceNameKey = QStringLiteral("selectedAudioDeviceName");
+
+namespace {
+// The hardware whose changes are followed (the listeners stay for the life of the process).
+QPointer<AudioHardware> listenedHardware;
+} // namespace
+
+AudioHardware& AudioDeviceManager::hardware()
+{
+    return AudioHardware::shared();
+}
+
+void AudioDeviceManager::startListening()
+{
+    AudioHardware& source = hardware();
+    if (listenedHardware == &source)
+        return;
+    listenedHardware = &source;
+    QObject::connect(&source, &AudioHardware::deviceListChanged, &source, [] { handleDeviceListChange(); });
+    QObject::connect(&source, &AudioHardware::defaultInputChanged, &source, [] { handleDefaultInputChange(); });
+    source.startMonitoring();
+    qCInfo(lcAudioDevice) << "Audio device change listener started";
+}
+
+void AudioDeviceManager::handleDeviceListChange()
+{
+    QStringList entries;
+    for (const AudioDevice& device : inputDevices())
+        entries.append(QStringLiteral("%1(%2)").arg(device.name).arg(device.id));
+    leaveAudioBreadcrumb(QStringLiteral("audio.device"), QStringLiteral("Device list changed"),
+                         {{QStringLiteral("devices"), entries.join(QStringLiteral(", "))}});
+    postDevicesDidChange();
+}
+
+void AudioDeviceManager::handleDefaultInputChange()
+{
+    const quint32 device = defaultInputDeviceID();
+    const QString name = deviceName(device).value_or(QStringLiteral("?"));
+    leaveAudioBreadcrumb(QStringLiteral("audio.device"), QStringLiteral("Default input changed: ") + name,
+                         {{QStringLiteral("deviceID"), QVariant::fromValue<quint32>(defaultInputDeviceID())}});
+    postDevicesDidChange();
+}
+
+void AudioDeviceManager::postDevicesDidChange()
+{
+    QObject* context = QCoreApplication::instance();
+    if (!context)
+        return;
+    QMetaObject::invokeMethod(
+        context, [] { NotificationCenter::defaultCenter().post(devicesDidChangeNotification); }, Qt::QueuedConnection);
+}
+
+QList<AudioDevice> AudioDeviceManager::inputDevices()
+{
+    const quint32 defaultID = defaultInputDeviceID();
+    QList<AudioDevice> list;
+    for (const AudioHardwareDevice& device : hardware().devices()) {
+        if (device.hasInput && !device.name.isEmpty())
+            list.append(AudioDevice{device.id, device.name, device.id == defaultID});
+    }
+    return list;
+}
+
+quint32 AudioDeviceManager::defaultInputDeviceID()
+{
+    return hardware().defaultInputDeviceId();
+}
+
+std::optional<QString> AudioDeviceManager::deviceName(quint32 deviceID)
+{
+    const auto device = hardware().device(deviceID);
+    if (!device || device->name.isEmpty())
+        return std::nullopt;
+    return device->name;
+}
+
+std::optional<QString> AudioDeviceManager::deviceUID(quint32 deviceID)
+{
+    const auto device = hardware().device(deviceID);
+    if (!device || device->uid.isEmpty())
+        return std::nullopt;
+    return device->uid;
+}
+
+std::optional<quint32> AudioDeviceManager::deviceID(const QString& uid)
+{
+    for (const AudioHardwareDevice& device : hardware().devices()) {
+        if (device.uid == uid)
+            return device.id;
+    }
+    return std::nullopt;
+}
+
+bool AudioDeviceManager::isAlive(quint32 deviceID)
+{
+    return hardware().device(deviceID).has_value();
+}
+
+bool AudioDeviceManager::hasInputStreams(quint32 deviceID)
+{
+    const auto device = hardware().device(deviceID);
+    return device && device->hasInput;
+}
+
+std::optional<QString> AudioDeviceManager::selectedDeviceUID()
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    if (auto stored = defaults.stringForKey(selectedDeviceUIDKey))
+        return stored;
+    const qint64 legacyID = defaults.integerForKey(selectedDeviceIDKey);
+    if (legacyID < 1 || legacyID > qint64(std::numeric_limits<quint32>::max()))
+        return std::nullopt;
+    const auto uid = deviceUID(quint32(legacyID));
+    if (!uid)
+        return std::nullopt;
+    defaults.setString(selectedDeviceUIDKey, *uid);
+    if (const auto name = deviceName(quint32(legacyID)))
+        defaults.setString(selectedDeviceNameKey, *name);
+    defaults.remove(selectedDeviceIDKey);
+    qCInfo(lcAudioDevice).noquote()
+        << QStringLiteral("Migrated device selection from ID %1 to UID %2").arg(legacyID).arg(redacted(*uid));
+    return uid;
+}
+
+quint32 AudioDeviceManager::effectiveInputDeviceID()
+{
+    if (const auto uid = selectedDeviceUID()) {
+        if (const auto device = deviceID(*uid)) {
+            if (isAlive(*device) && hasInputStreams(*device))
+                return *device;
+        }
+    }
+    return defaultInputDeviceID();
+}
+
+bool AudioDeviceManager::isBluetooth(quint32 deviceID)
+{
+    const auto device = hardware().device(deviceID);
+    const AudioTransport transport = device ? device->transport : AudioTransport::unknown;
+    switch (transport) {
+    case AudioTransport::bluetooth:
+        return true;
+    case AudioTransport::aggregate: {
+        static const QStringList keywords{QStringLiteral("airpods"), QStringLiteral("beats"), QStringLiteral("bluetooth"),
+                                          QStringLiteral("bt"),      QStringLiteral("wh-"),   QStringLiteral("wf-"),
+                                          QStringLiteral("galaxy buds")};
+        const QString name = device->name.toLower();
+        for (const QString& keyword : keywords) {
+            if (name.contains(keyword))
+                return true;
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+QString AudioDeviceManager::deviceKindLabel(quint32 deviceID)
+{
+    const auto device = hardware().device(deviceID);
+    switch (device ? device->transport : AudioTransport::unknown) {
+    case AudioTransport::builtIn:
+        return QStringLiteral("內建麥克風");
+    case AudioTransport::bluetooth:
+    case AudioTransport::aggregate:
+        return QStringLiteral("藍牙麥克風");
+    default:
+        return QStringLiteral("外部麥克風");
+    }
+}
+
+void AudioDeviceManager::selectDevice(std::optional<quint32> deviceID)
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    const quint32 previous = effectiveInputDeviceID();
+    const QString previousName = deviceName(previous).value_or(QStringLiteral("Unknown"));
+
+    if (!deviceID) {
+        defaults.remove(selectedDeviceUIDKey);
+        defaults.remove(selectedDeviceIDKey);
+        defaults.remove(selectedDeviceNameKey);
+        qCInfo(lcAudioDevice) << "Reset to system default audio device";
+        leaveAudioBreadcrumb(QStringLiteral("audio.device"),
+                             QStringLiteral("Reset to system default (from: ") + previousName + QLatin1Char(')'));
+        return;
+    }
+
+    const quint32 device = *deviceID;
+    const auto uid = deviceUID(device);
+    if (!uid) {
+        qCWarning(lcAudioDevice).noquote()
+            << QStringLiteral("Cannot get UID for device %1, storing ID as fallback").arg(device);
+        defaults.setInteger(selectedDeviceIDKey, qint64(device));
+        // A stale UID would win over the stored identifier and keep the previous device in use.
+        defaults.remove(selectedDeviceUIDKey);
+        defaults.remove(selectedDeviceNameKey);
+        return;
+    }
+    defaults.setString(selectedDeviceUIDKey, *uid);
+    defaults.remove(selectedDeviceIDKey);
+    const auto name = deviceName(device);
+    if (name)
+        defaults.setString(selectedDeviceNameKey, *name);
+    qCInfo(lcAudioDevice).noquote()
+        << QStringLiteral("Selected audio device: %1 (UID: %2)").arg(device).arg(redacted(*uid));
+    leaveAudioBreadcrumb(QStringLiteral("audio.device"),
+                         QStringLiteral("Device selected: ") + name.value_or(QStringLiteral("?")) +
+                             QStringLiteral(" (from: ") + previousName + QLatin1Char(')'),
+                         {{QStringLiteral("deviceID"), QVariant::fromValue<quint32>(device)},
+                          {QStringLiteral("uid"), *uid},
+                          {QStringLiteral("isBluetooth"), isBluetooth(device)}});
+}
+
+} // namespace vantu

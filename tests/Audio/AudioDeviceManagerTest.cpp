@@ -1,0 +1,185 @@
+// Device listing, the effective device, the stored choice and classification, on a fake audio
+// system.
+#include "Audio/AudioDeviceManager.h"
+#include "Foundation/NotificationCenter.h"
+#include "Foundation/UserDefaults.h"
+#include "Platform/Fake/FakeAudioHardware.h"
+#include "Support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace vantu;
+
+namespace {
+
+AudioHardwareDevice device(quint32 id, const QString& uid, const QString& name, bool hasInput = true,
+                           AudioTransport transport = AudioTransport::external)
+{
+    return AudioHardwareDevice{id, uid, name, hasInput, transport};
+}
+
+class AudioDeviceManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AudioHardware::setShared(&hardware);
+        for (const QString& key : {AudioDeviceManager::selectedDeviceUIDKey, AudioDeviceManager::selectedDeviceIDKey,
+                                   AudioDeviceManager::selectedDeviceNameKey})
+            defaults().remove(key);
+        hardware.setDevices({
+            device(1, QStringLiteral("ci_sink.monitor"), QStringLiteral("Monitor of Null Output"), false),
+            device(2, QStringLiteral("alsa_input.usb"), QStringLiteral("USB Mic")),
+            device(3, QStringLiteral("alsa_input.pci"), QStringLiteral("Built-in Mic"), true, AudioTransport::builtIn),
+            device(4, QStringLiteral("nameless"), QString()),
+        });
+        hardware.setDefaultInputDeviceId(3);
+    }
+    void TearDown() override { AudioHardware::setShared(nullptr); }
+
+    static UserDefaults& defaults() { return UserDefaults::standard(); }
+    static bool hasKey(const QString& key) { return defaults().hasStoredValue(key); }
+
+    FakeAudioHardware hardware;
+};
+
+} // namespace
+
+TEST_F(AudioDeviceManagerTest, ListsInputDevicesWithNamesAndMarksTheDefault)
+{
+    const QList<AudioDevice> expected{
+        AudioDevice{2, QStringLiteral("USB Mic"), false},
+        AudioDevice{3, QStringLiteral("Built-in Mic"), true},
+    };
+    EXPECT_EQ(AudioDeviceManager::inputDevices(), expected);
+    EXPECT_EQ(AudioDeviceManager::defaultInputDeviceID(), 3u);
+    EXPECT_EQ(AudioDeviceManager::deviceName(2), QStringLiteral("USB Mic"));
+    EXPECT_FALSE(AudioDeviceManager::deviceName(99));
+    EXPECT_EQ(AudioDeviceManager::deviceID(QStringLiteral("alsa_input.usb")), 2u);
+    EXPECT_FALSE(AudioDeviceManager::deviceID(QStringLiteral("alsa_input")));
+}
+
+TEST_F(AudioDeviceManagerTest, StoredChoiceWinsWhileUsableAndFallsBackToTheDefaultOtherwise)
+{
+    EXPECT_EQ(AudioDeviceManager::effectiveInputDeviceID(), 3u);
+
+    AudioDeviceManager::selectDevice(2u);
+    EXPECT_EQ(defaults().stringForKey(AudioDeviceManager::selectedDeviceUIDKey), QStringLiteral("alsa_input.usb"));
+    EXPECT_EQ(defaults().stringForKey(AudioDeviceManager::selectedDeviceNameKey), QStringLiteral("USB Mic"));
+    EXPECT_EQ(AudioDeviceManager::effectiveInputDeviceID(), 2u);
+
+    // Disconnected: the default is used, the stored keys stay.
+    hardware.setDevices({device(3, QStringLiteral("alsa_input.pci"), QStringLiteral("Built-in Mic"))});
+    EXPECT_EQ(AudioDeviceManager::effectiveInputDeviceID(), 3u);
+    EXPECT_EQ(defaults().stringForKey(AudioDeviceManager::selectedDeviceUIDKey), QStringLiteral("alsa_input.usb"));
+    EXPECT_EQ(defaults().stringForKey(AudioDeviceManager::selectedDeviceNameKey), QStringLiteral("USB Mic"));
+
+    // A stored UID that names a monitor is not a usable input.
+    defaults().setString(AudioDeviceManager::selectedDeviceUIDKey, QStringLiteral("ci_sink.monitor"));
+    hardware.setDevices({device(1, QStringLiteral("ci_sink.monitor"), QStringLiteral("Monitor"), false),
+                         device(3, QStringLiteral("alsa_input.pci"), QStringLiteral("Built-in Mic"))});
+    EXPECT_EQ(AudioDeviceManager::effectiveInputDeviceID(), 3u);
+
+    hardware.setDefaultInputDeviceId(0);
+    EXPECT_EQ(AudioDeviceManager::effectiveInputDeviceID(), 0u);
+}
+
+TEST_F(AudioDeviceManagerTest, LegacyNumericChoiceIsMigratedOnceAndKeptWhileItsDeviceIsGone)
+{
+    defaults().setInteger(AudioDeviceManager::selectedDeviceIDKey, 9);
+    EXPECT_FALSE(AudioDeviceManager::selectedDeviceUID());
+    EXPECT_TRUE(hasKey(AudioDeviceManager::selectedDeviceIDKey));
+    EXPECT_EQ(AudioDeviceManager::effectiveInputDeviceID(), 3u);
+
+    defaults().setInteger(AudioDeviceManager::selectedDeviceIDKey, 2);
+    EXPECT_EQ(AudioDeviceManager::selectedDeviceUID(), QStringLiteral("alsa_input.usb"));
+    EXPECT_FALSE(hasKey(AudioDeviceManager::selectedDeviceIDKey));
+    EXPECT_EQ(defaults().stringForKey(AudioDeviceManager::selectedDeviceUIDKey), QStringLiteral("alsa_input.usb"));
+    EXPECT_EQ(defaults().stringForKey(AudioDeviceManager::selectedDeviceNameKey), QStringLiteral("USB Mic"));
+
+    // Once migrated, the UID key answers even after the device's number changed.
+    hardware.setDevices({device(12, QStringLiteral("alsa_input.usb"), QStringLiteral("USB Mic"))});
+    EXPECT_EQ(AudioDeviceManager::effectiveInputDeviceID(), 12u);
+
+    defaults().setInteger(AudioDeviceManager::selectedDeviceIDKey, 0);
+    defaults().remove(AudioDeviceManager::selectedDeviceUIDKey);
+    EXPECT_FALSE(AudioDeviceManager::selectedDeviceUID());
+}
+
+TEST_F(AudioDeviceManagerTest, SelectingNoDeviceRemovesAllThreeKeys)
+{
+    AudioDeviceManager::selectDevice(2u);
+    defaults().setInteger(AudioDeviceManager::selectedDeviceIDKey, 2);
+    AudioDeviceManager::selectDevice(std::nullopt);
+    EXPECT_FALSE(hasKey(AudioDeviceManager::selectedDeviceUIDKey));
+    EXPECT_FALSE(hasKey(AudioDeviceManager::selectedDeviceIDKey));
+    EXPECT_FALSE(hasKey(AudioDeviceManager::selectedDeviceNameKey));
+    EXPECT_EQ(AudioDeviceManager::effectiveInputDeviceID(), 3u);
+}
+
+TEST_F(AudioDeviceManagerTest, ChoosingADeviceWithoutUIDDropsThePreviousChoice)
+{
+    hardware.setDevices({device(2, QStringLiteral("alsa_input.usb"), QStringLiteral("USB Mic")),
+                         device(3, QStringLiteral("alsa_input.pci"), QStringLiteral("Built-in Mic")),
+                         device(5, QString(), QStringLiteral("No UID"))});
+    AudioDeviceManager::selectDevice(2u);
+    ASSERT_EQ(AudioDeviceManager::effectiveInputDeviceID(), 2u);
+
+    AudioDeviceManager::selectDevice(5u);
+    EXPECT_EQ(defaults().integerForKey(AudioDeviceManager::selectedDeviceIDKey), 5);
+    EXPECT_FALSE(hasKey(AudioDeviceManager::selectedDeviceUIDKey));
+    EXPECT_FALSE(hasKey(AudioDeviceManager::selectedDeviceNameKey));
+    EXPECT_NE(AudioDeviceManager::effectiveInputDeviceID(), 2u);
+}
+
+TEST_F(AudioDeviceManagerTest, ClassifiesBluetoothAndLabelsByTransport)
+{
+    const struct {
+        AudioTransport transport;
+        const char* name;
+        bool bluetooth;
+        const char* label;
+    } cases[] = {
+        {AudioTransport::bluetooth, "Headset", true, "藍牙麥克風"},
+        {AudioTransport::aggregate, "Office BT Mic", true, "藍牙麥克風"},
+        {AudioTransport::aggregate, "My AIRPODS Pro", true, "藍牙麥克風"},
+        {AudioTransport::aggregate, "Sony WH-1000XM4", true, "藍牙麥克風"},
+        {AudioTransport::aggregate, "Galaxy Buds2", true, "藍牙麥克風"},
+        {AudioTransport::aggregate, "Studio Mixer", false, "藍牙麥克風"},
+        {AudioTransport::aggregate, "", false, "藍牙麥克風"},
+        {AudioTransport::builtIn, "Bluetooth-named built-in", false, "內建麥克風"},
+        {AudioTransport::external, "BT USB", false, "外部麥克風"},
+        {AudioTransport::unknown, "Beats", false, "外部麥克風"},
+    };
+    for (const auto& c : cases) {
+        hardware.setDevices({device(8, QStringLiteral("dev"), QString::fromUtf8(c.name), true, c.transport)});
+        EXPECT_EQ(AudioDeviceManager::isBluetooth(8), c.bluetooth) << c.name;
+        EXPECT_EQ(AudioDeviceManager::deviceKindLabel(8), QString::fromUtf8(c.label)) << c.name;
+    }
+    EXPECT_FALSE(AudioDeviceManager::isBluetooth(99));
+    EXPECT_EQ(AudioDeviceManager::deviceKindLabel(99), QStringLiteral("外部麥克風"));
+}
+
+TEST_F(AudioDeviceManagerTest, ChangesArriveAsOneNotificationOnTheGuiThread)
+{
+    AudioDeviceManager::startListening();
+    EXPECT_EQ(hardware.startMonitoringCalls(), 1);
+    AudioDeviceManager::startListening();
+    EXPECT_EQ(hardware.startMonitoringCalls(), 1);
+
+    QObject owner;
+    int posts = 0;
+    bool onGuiThread = true;
+    NotificationCenter::defaultCenter().addObserver(AudioDeviceManager::devicesDidChangeNotification, &owner,
+                                                    [&](const Notification&) {
+                                                        ++posts;
+                                                        onGuiThread &= QThread::currentThread() == qApp->thread();
+                                                    });
+    hardware.setDevices({device(2, QStringLiteral("alsa_input.usb"), QStringLiteral("USB Mic"))});
+    EXPECT_EQ(posts, 0) << "posted asynchronously";
+    ASSERT_TRUE(test::waitUntil([&] { return posts == 1; }));
+    hardware.setDefaultInputDeviceId(2);
+    ASSERT_TRUE(test::waitUntil([&] { return posts == 2; }));
+    EXPECT_TRUE(onGuiThread);
+}
