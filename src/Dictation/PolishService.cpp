@@ -1,0 +1,57 @@
+#include "Dictation/PolishService.h"
+
+#include "Dictation/PolishPrompts.h"
+
+namespace vantu {
+
+namespace {
+
+QVariantMap message(const char* role, const QString& content)
+{
+    return {{QStringLiteral("role"), QString::fromLatin1(role)}, {QStringLiteral("content"), content}};
+}
+
+} // namespace
+
+QList<QVariantMap> PolishService::buildMessages(const QString& rules, const QString& transcript, const QString& locale,
+                                                const std::optional<QString>& outputLocale,
+                                                const std::optional<QString>& screenText,
+                                                const std::optional<QString>& customInstructions)
+{
+    const bool translating = PolishPrompts::isTranslation(locale, outputLocale);
+    QList<QVariantMap> messages;
+
+    messages.append(message("system", translating
+                                          ? PolishPrompts::translationSystemPrompt(*outputLocale, customInstructions)
+                                          : PolishPrompts::systemPrompt(locale, customInstructions)));
+    messages.append(message("user", rules));
+    messages.append(message("assistant", PolishPrompts::rulesAcknowledgement(locale)));
+
+    if (screenText) {
+        messages.append(message("user", PolishPrompts::screenContextMessage(*screenText, locale)));
+        messages.append(message("assistant", PolishPrompts::screenContextAcknowledgement(locale)));
+    }
+
+    for (const PolishPrompts::FewShotPair& pair : PolishPrompts::fewShotExamples(locale, outputLocale)) {
+        messages.append(message("user", pair.user));
+        messages.append(message("assistant", pair.assistant));
+    }
+
+    if (translating) {
+        messages.append(message("user", PolishPrompts::outputLanguageDirective(*outputLocale)));
+        messages.append(message("assistant", PolishPrompts::outputLanguageAcknowledgement(*outputLocale)));
+    }
+
+    if (customInstructions) {
+        const QString reminder = PolishPrompts::customInstructionsReminder(*customInstructions, locale);
+        if (!reminder.isEmpty()) {
+            messages.append(message("user", reminder));
+            messages.append(message("assistant", PolishPrompts::customInstructionsAcknowledgement(locale)));
+        }
+    }
+
+    messages.append(message("user", QStringLiteral("<transcript>") + transcript + QStringLiteral("</transcript>")));
+    return messages;
+}
+
+} // namespace vantu
