@@ -2,6 +2,7 @@
 
 #include "Foundation/Log.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QMutex>
@@ -24,26 +25,31 @@ QString Bundle::resourcePath(const QString& name)
 
 std::optional<Bundle> Bundle::open(const QString& name)
 {
-    // Catalogues are opened once and kept for the life of the process; a name without a catalogue
-    // is remembered as absent so that each lookup costs a hash probe, not a file probe.
+    // Catalogues are opened once and kept for the life of the process (never destroyed, so that a
+    // lookup late in shutdown still works); a name without a catalogue is remembered as absent, so
+    // each lookup costs a hash probe, not a file probe.
     static QMutex mutex;
-    static QHash<QString, std::shared_ptr<const QTranslator>> opened;
+    static auto* opened = new QHash<QString, std::shared_ptr<const QTranslator>>();
 
     if (name.isEmpty())
         return std::nullopt;
     QMutexLocker locker(&mutex);
-    auto it = opened.constFind(name);
-    if (it == opened.constEnd()) {
+    auto it = opened->constFind(name);
+    if (it == opened->constEnd()) {
         std::shared_ptr<const QTranslator> translator;
         const QString path = resourcePath(name);
         if (QFile::exists(path)) {
             auto loaded = std::make_shared<QTranslator>();
-            if (loaded->load(path))
+            if (loaded->load(path)) {
+                // Opened by whichever thread looked first; owned by the application's thread.
+                if (QCoreApplication* application = QCoreApplication::instance())
+                    loaded->moveToThread(application->thread());
                 translator = std::move(loaded);
-            else
+            } else {
                 qCWarning(lcBundle) << "Cannot open the catalogue" << path;
+            }
         }
-        it = opened.insert(name, translator);
+        it = opened->insert(name, translator);
     }
     if (!*it)
         return std::nullopt;
