@@ -1,6 +1,7 @@
 // Encoding a finished dictation, and the noise processor that runs on every live buffer.
 // Speech is made with espeak-ng and sox when the benchmark starts.
 
+#include "Audio/AudioConverter.h"
 #include "Audio/AudioRecorder.h"
 #include "Audio/NoiseProcessor.h"
 #include "Audio/OGGOpusEncoder.h"
@@ -12,6 +13,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -81,6 +83,22 @@ AudioBufferList chunked(const std::vector<float>& samples, size_t chunk)
     return buffers;
 }
 
+// The dictation as the recorder hands it to the writer: peak-normalised.
+const std::vector<float>& normalisedDictation(int seconds)
+{
+    static std::map<int, std::vector<float>> cache;
+    auto found = cache.find(seconds);
+    if (found != cache.end())
+        return found->second;
+    std::vector<float> samples = dictation(seconds);
+    float peak = 0;
+    for (float s : samples)
+        peak = std::max(peak, std::fabs(s));
+    for (float& s : samples)
+        s *= 0.95f / peak;
+    return cache.emplace(seconds, std::move(samples)).first->second;
+}
+
 CapturedAudio captured(int seconds)
 {
     CapturedAudio audio{chunked(dictation(seconds), 480), AudioFormat::processingFormat(), {}};
@@ -110,11 +128,27 @@ void BM_RecorderEncode(benchmark::State& state)
     setAudioCounters(state, seconds);
 }
 
-// The Ogg/Opus writer alone on the same samples (no trim, no normalisation).
+// The steps before the writer: the trim and the peak normalisation.
+void BM_TrimAndNormalise(benchmark::State& state)
+{
+    const int seconds = int(state.range(0));
+    const CapturedAudio audio = captured(seconds);
+    qint64 frames = 0;
+    for (const AudioBuffer& buffer : audio.buffers)
+        frames += buffer.frameLength();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(AudioConverter::trimSilence(audio.probabilities, 480, frames, 0.9f));
+        AudioBufferList normalized = AudioRecorder::normalize(audio.buffers);
+        benchmark::DoNotOptimize(normalized.data());
+    }
+    setAudioCounters(state, seconds);
+}
+
+// The Ogg/Opus writer alone on the normalised samples, whole.
 void BM_OggOpusWriter(benchmark::State& state)
 {
     const int seconds = int(state.range(0));
-    const AudioBufferList buffers = chunked(dictation(seconds), 480);
+    const AudioBufferList buffers = chunked(normalisedDictation(seconds), 480);
     for (auto _ : state) {
         auto bytes = OGGOpusEncoder::encode(buffers, std::nullopt, 16000);
         benchmark::DoNotOptimize(bytes);
@@ -126,7 +160,7 @@ void BM_OggOpusWriter(benchmark::State& state)
 void BM_LibopusEncodeOnly(benchmark::State& state)
 {
     const int seconds = int(state.range(0));
-    const std::vector<float>& samples = dictation(seconds);
+    const std::vector<float>& samples = normalisedDictation(seconds);
     std::vector<unsigned char> packet(4000);
     for (auto _ : state) {
         int error = 0;
@@ -158,6 +192,7 @@ void BM_NoiseProcessorLive(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_RecorderEncode)->Arg(10)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrimAndNormalise)->Arg(10)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OggOpusWriter)->Arg(10)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibopusEncodeOnly)->Arg(10)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NoiseProcessorLive)->Arg(60)->Unit(benchmark::kMillisecond);
