@@ -1,15 +1,12 @@
 #include "Audio/AudioBreadcrumb.h"
 
-#include "Foundation/Log.h"
-
-VANTU_LOGGING_CATEGORY(lcAudioBreadcrumb, "Breadcrumb")
+#include "Platform/CrashReporter.h"
 
 namespace vantu {
 
 void leaveAudioBreadcrumb(const QString& category, const QString& message, const QVariantMap& data)
 {
-    // SEAM(CrashReporter): forward to the crash reporter's breadcrumb ring once it exists.
-    qCDebug(lcAudioBreadcrumb).noquote() << category << message << data;
+    CrashReporter::shared().addBreadcrumb(CrashReporter::Level::info, category, message, data);
 }
 
 } // namespace vantu

@@ -4,6 +4,7 @@
 #include "Audio/AUHALInputRecorder.h"
 #include "Audio/SampleRateConverter.h"
 #include "Platform/Fake/FakeAudioHardware.h"
+#include "Platform/Fake/FakeCrashReporter.h"
 #include "Support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,7 @@ class AUHALInputRecorderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        CrashReporter::setShared(&reporter);
         hardware.setDevices({AudioHardwareDevice{micID, QStringLiteral("mic"), QStringLiteral("Mic"), true,
                                                  AudioTransport::external}});
     }
@@ -65,7 +67,10 @@ protected:
         return samples;
     }
 
+    void TearDown() override { CrashReporter::setShared(nullptr); }
+
     FakeAudioHardware hardware;
+    FakeCrashReporter reporter;
 };
 
 } // namespace
@@ -76,6 +81,12 @@ TEST_F(AUHALInputRecorderTest, AtTheProcessingRateBuffersArriveUnchangedWithoutC
     recorder.setup(micID);
     EXPECT_FALSE(recorder.hasConverter());
     EXPECT_EQ(recorder.renderBufferCapacity(), 4800);
+    const auto crumbs = reporter.breadcrumbs(QStringLiteral("audio.auhal"));
+    ASSERT_EQ(crumbs.size(), 1);
+    EXPECT_EQ(crumbs[0].message, QStringLiteral("AUHAL setup complete"));
+    EXPECT_EQ(crumbs[0].data.value(QStringLiteral("deviceID")).toUInt(), micID);
+    EXPECT_EQ(crumbs[0].data.value(QStringLiteral("nativeSampleRate")).toDouble(), 48000.0);
+    EXPECT_EQ(crumbs[0].data.value(QStringLiteral("needsResample")), QVariant(false));
     Collector collector;
     recorder.setOnBuffer(collector.handler());
     recorder.start();
@@ -126,6 +137,7 @@ TEST_F(AUHALInputRecorderTest, AnotherNativeRateIsConvertedTo48kHzWithTheRightLe
     recorder.setup(micID);
     EXPECT_TRUE(recorder.hasConverter());
     EXPECT_EQ(recorder.renderBufferCapacity(), 4410);
+    EXPECT_EQ(reporter.breadcrumbs().value(0).data.value(QStringLiteral("needsResample")), QVariant(true));
     ASSERT_TRUE(recorder.nativeFormat());
     EXPECT_EQ(recorder.nativeFormat()->sampleRate, 44100.0);
     Collector collector;
@@ -277,11 +289,14 @@ TEST_F(AUHALInputRecorderTest, TeardownTwiceOrWithoutSetupIsHarmless)
     recorder.setup(micID);
     recorder.start();
     EXPECT_EQ(hardware.streamsRunning(), 1);
+    reporter.clear();
     recorder.teardown();
+    EXPECT_EQ(reporter.calls(), QStringList{QStringLiteral("breadcrumb audio.auhal AUHAL teardown")});
     EXPECT_FALSE(recorder.isSetUp());
     EXPECT_EQ(recorder.renderBufferCapacity(), 0);
     EXPECT_FALSE(recorder.nativeFormat());
     recorder.teardown();
+    EXPECT_EQ(reporter.calls().size(), 1) << "a second teardown leaves no breadcrumb";
     EXPECT_EQ(hardware.streamsRunning(), 0);
 }
 

@@ -4,6 +4,7 @@
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/UserDefaults.h"
 #include "Platform/Fake/FakeAudioHardware.h"
+#include "Platform/Fake/FakeCrashReporter.h"
 #include "Support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,7 @@ protected:
     void SetUp() override
     {
         AudioHardware::setShared(&hardware);
+        CrashReporter::setShared(&reporter);
         for (const QString& key : {AudioDeviceManager::selectedDeviceUIDKey, AudioDeviceManager::selectedDeviceIDKey,
                                    AudioDeviceManager::selectedDeviceNameKey})
             defaults().remove(key);
@@ -36,12 +38,17 @@ protected:
         });
         hardware.setDefaultInputDeviceId(3);
     }
-    void TearDown() override { AudioHardware::setShared(nullptr); }
+    void TearDown() override
+    {
+        AudioHardware::setShared(nullptr);
+        CrashReporter::setShared(nullptr);
+    }
 
     static UserDefaults& defaults() { return UserDefaults::standard(); }
     static bool hasKey(const QString& key) { return defaults().hasStoredValue(key); }
 
     FakeAudioHardware hardware;
+    FakeCrashReporter reporter;
 };
 
 } // namespace
@@ -68,6 +75,11 @@ TEST_F(AudioDeviceManagerTest, StoredChoiceWinsWhileUsableAndFallsBackToTheDefau
     EXPECT_EQ(defaults().stringForKey(AudioDeviceManager::selectedDeviceUIDKey), QStringLiteral("alsa_input.usb"));
     EXPECT_EQ(defaults().stringForKey(AudioDeviceManager::selectedDeviceNameKey), QStringLiteral("USB Mic"));
     EXPECT_EQ(AudioDeviceManager::effectiveInputDeviceID(), 2u);
+    const auto selected = reporter.breadcrumbs(QStringLiteral("audio.device"));
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected[0].message, QStringLiteral("Device selected: USB Mic (from: Built-in Mic)"));
+    EXPECT_EQ(selected[0].data.value(QStringLiteral("uid")).toString(), QStringLiteral("alsa_input.usb"));
+    EXPECT_EQ(selected[0].data.value(QStringLiteral("isBluetooth")), QVariant(false));
 
     // Disconnected: the default is used, the stored keys stay.
     hardware.setDevices({device(3, QStringLiteral("alsa_input.pci"), QStringLiteral("Built-in Mic"))});
@@ -112,6 +124,7 @@ TEST_F(AudioDeviceManagerTest, SelectingNoDeviceRemovesAllThreeKeys)
     AudioDeviceManager::selectDevice(2u);
     defaults().setInteger(AudioDeviceManager::selectedDeviceIDKey, 2);
     AudioDeviceManager::selectDevice(std::nullopt);
+    EXPECT_EQ(reporter.breadcrumbs().last().message, QStringLiteral("Reset to system default (from: USB Mic)"));
     EXPECT_FALSE(hasKey(AudioDeviceManager::selectedDeviceUIDKey));
     EXPECT_FALSE(hasKey(AudioDeviceManager::selectedDeviceIDKey));
     EXPECT_FALSE(hasKey(AudioDeviceManager::selectedDeviceNameKey));
@@ -176,10 +189,14 @@ TEST_F(AudioDeviceManagerTest, ChangesArriveAsOneNotificationOnTheGuiThread)
                                                         ++posts;
                                                         onGuiThread &= QThread::currentThread() == qApp->thread();
                                                     });
-    hardware.setDevices({device(2, QStringLiteral("alsa_input.usb"), QStringLiteral("USB Mic"))});
+    hardware.setDevices({device(73, QStringLiteral("a"), QStringLiteral("A")), device(91, QStringLiteral("b"), QStringLiteral("B"))});
     EXPECT_EQ(posts, 0) << "posted asynchronously";
     ASSERT_TRUE(test::waitUntil([&] { return posts == 1; }));
-    hardware.setDefaultInputDeviceId(2);
+    EXPECT_EQ(reporter.breadcrumbs().last().message, QStringLiteral("Device list changed"));
+    EXPECT_EQ(reporter.breadcrumbs().last().data.value(QStringLiteral("devices")).toString(), QStringLiteral("A(73), B(91)"));
+    hardware.setDefaultInputDeviceId(91);
     ASSERT_TRUE(test::waitUntil([&] { return posts == 2; }));
+    EXPECT_EQ(reporter.breadcrumbs().last().message, QStringLiteral("Default input changed: B"));
+    EXPECT_EQ(reporter.breadcrumbs().last().data.value(QStringLiteral("deviceID")).toUInt(), 91u);
     EXPECT_TRUE(onGuiThread);
 }
