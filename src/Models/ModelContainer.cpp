@@ -1,0 +1,111 @@
+#include "Models/ModelContainer.h"
+
+#include "Foundation/AppInfo.h"
+#include "Models/ModelContext.h"
+#include "Models/PersistenceError.h"
+#include "Models/SqliteConnection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QMutexLocker>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vantu {
+
+namespace {
+
+constexpr QFileDevice::Permissions ownerReadWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+void createPrivateFile(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return;
+        throw PersistenceError(QStringLiteral("Cannot create the store at %1: %2")
+                                   .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    ::close(fd);
+}
+
+std::unique_ptr<SqliteConnection> openConnection(const QString& path)
+{
+    auto connection = std::make_unique<SqliteConnection>(path);
+    SqliteStatement mode = connection->prepare(QStringLiteral("PRAGMA journal_mode = WAL"));
+    const QString journal = mode.step() ? mode.text(0) : QString();
+    if (journal.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+        throw PersistenceError(QStringLiteral("The store at %1 cannot use write-ahead logging (%2)").arg(path, journal));
+    return connection;
+}
+
+} // namespace
+
+ModelContainer::ModelContainer(Schema schema, const QString& filePath, QObject* parent)
+    : QObject(parent)
+    , m_schema(std::move(schema))
+    , m_filePath(QFileInfo(filePath).absoluteFilePath())
+{
+    const QString folder = QFileInfo(m_filePath).absolutePath();
+    if (!QFileInfo::exists(folder) && !AppInfo::ensurePrivateDirectory(folder))
+        throw PersistenceError(QStringLiteral("Cannot create the folder %1").arg(folder));
+    if (QFileInfo(m_filePath).isDir())
+        throw PersistenceError(QStringLiteral("Cannot open the store at %1: it is a folder").arg(m_filePath));
+    createPrivateFile(m_filePath);
+
+    auto connection = openConnection(m_filePath);
+    try {
+        connection->execute(QStringLiteral("BEGIN IMMEDIATE"));
+        m_schema.install(*connection);
+        connection->execute(QStringLiteral("COMMIT"));
+    } catch (const PersistenceError&) {
+        if (connection->inTransaction())
+            connection->execute(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        if (QFileInfo::exists(m_filePath + suffix))
+            QFile::setPermissions(m_filePath + suffix, ownerReadWrite);
+    }
+    m_mainContext.reset(new ModelContext(*this, std::move(connection), true));
+}
+
+ModelContainer::~ModelContainer()
+{
+    m_mainContext.reset();
+}
+
+std::unique_ptr<ModelContext> ModelContainer::makeContext()
+{
+    return std::unique_ptr<ModelContext>(new ModelContext(*this, openConnection(m_filePath), false));
+}
+
+void ModelContainer::attach(ModelContext* context)
+{
+    QMutexLocker locker(&m_contextsMutex);
+    m_contexts.append(context);
+}
+
+void ModelContainer::detach(ModelContext* context)
+{
+    QMutexLocker locker(&m_contextsMutex);
+    m_contexts.removeAll(context);
+}
+
+void ModelContainer::announceSave(ModelContext* source, const ModelChanges& changes)
+{
+    QMutexLocker locker(&m_contextsMutex);
+    for (ModelContext* context : std::as_const(m_contexts)) {
+        if (context != source)
+            QMetaObject::invokeMethod(context, [context, changes] { context->applyExternalSave(changes); },
+                                      Qt::QueuedConnection);
+    }
+}
+
+} // namespace vantu

@@ -1,0 +1,138 @@
+#include "Models/Schema.h"
+
+#include "Foundation/Log.h"
+#include "Models/PersistenceError.h"
+#include "Models/SqliteConnection.h"
+
+#include <QSet>
+
+VANTU_LOGGING_CATEGORY(lcSchema, "Store")
+
+namespace vantu {
+
+namespace {
+
+QString quoted(const QString& identifier)
+{
+    return QLatin1Char('"') + identifier + QLatin1Char('"');
+}
+
+bool tableExists(SqliteConnection& connection, const QString& table)
+{
+    SqliteStatement statement = connection.prepare(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1"));
+    statement.bind(1, table);
+    return statement.step();
+}
+
+} // namespace
+
+Schema::Schema(QString version, QList<const EntityDescription*> entities)
+    : m_version(std::move(version))
+    , m_entities(std::move(entities))
+{
+    for (const EntityDescription* entity : std::as_const(m_entities)) {
+        for (const FieldDescription& field : entity->fields()) {
+            if (field.isToOne() && !this->entity(field.targetEntity()))
+                throw PersistenceError(QStringLiteral("%1.%2 names the unknown entity %3")
+                                           .arg(entity->name(), field.name(), field.targetEntity()));
+        }
+        for (const RelationshipDescription& relationship : entity->relationships()) {
+            const EntityDescription* target = this->entity(relationship.targetEntity);
+            if (!target || target->fieldIndex(relationship.inverseField) < 0
+                || !target->field(target->fieldIndex(relationship.inverseField)).isToOne())
+                throw PersistenceError(QStringLiteral("%1.%2 has no inverse to-one field in %3")
+                                           .arg(entity->name(), relationship.name, relationship.targetEntity));
+        }
+    }
+}
+
+const EntityDescription* Schema::entity(const QString& name) const
+{
+    for (const EntityDescription* entity : m_entities) {
+        if (entity->name() == name)
+            return entity;
+    }
+    return nullptr;
+}
+
+void Schema::install(SqliteConnection& connection) const
+{
+    auto foreignKeyClause = [this](const EntityDescription& entity, const FieldDescription& field) {
+        const EntityDescription* target = this->entity(field.targetEntity());
+        QString rule = QStringLiteral("SET NULL");
+        for (const RelationshipDescription& relationship : target->relationships()) {
+            if (relationship.targetEntity == entity.name() && relationship.inverseField == field.name()
+                && relationship.deleteRule == RelationshipDescription::DeleteRule::Cascade)
+                rule = QStringLiteral("CASCADE");
+        }
+        return QStringLiteral(" REFERENCES %1(Z_PK) ON DELETE %2").arg(quoted(target->tableName()), rule);
+    };
+
+    for (const EntityDescription* entity : m_entities) {
+        const QString table = entity->tableName();
+        bool create = !tableExists(connection, table);
+        QSet<QString> existingColumns;
+        if (!create) {
+            bool adoptable = false;
+            SqliteStatement info = connection.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)));
+            while (info.step()) {
+                const QString column = info.text(1);
+                existingColumns.insert(column.toUpper());
+                if (column.compare(QLatin1String("Z_PK"), Qt::CaseInsensitive) == 0 && info.int64(5) == 1
+                    && info.text(2).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+                    adoptable = true;
+            }
+            if (!adoptable) {
+                QString aside = table + QStringLiteral("_UNADOPTED");
+                for (int n = 2; tableExists(connection, aside); ++n)
+                    aside = table + QStringLiteral("_UNADOPTED") + QString::number(n);
+                qCWarning(lcSchema) << "Table" << table << "is not in this store's layout; kept as" << aside;
+                connection.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(table), quoted(aside)));
+                create = true;
+                existingColumns.clear();
+            }
+        }
+        if (create) {
+            QStringList columns{QStringLiteral("Z_PK INTEGER PRIMARY KEY")};
+            for (const FieldDescription& field : entity->fields()) {
+                QString definition = field.columnDefinition(false);
+                if (field.isToOne())
+                    definition += foreignKeyClause(*entity, field);
+                columns << definition;
+            }
+            connection.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table), columns.join(QStringLiteral(", "))));
+        } else {
+            for (const FieldDescription& field : entity->fields()) {
+                if (existingColumns.contains(field.column()))
+                    continue;
+                QString definition = field.columnDefinition(true);
+                if (field.isToOne())
+                    definition += foreignKeyClause(*entity, field);
+                connection.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoted(table), definition));
+            }
+        }
+        for (const FieldDescription& field : entity->fields()) {
+            if (field.isUnique())
+                connection.execute(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2(%3)")
+                                       .arg(quoted(table + QLatin1Char('_') + field.column() + QStringLiteral("_UNIQUE")),
+                                            quoted(table), field.column()));
+            else if (field.isIndexed())
+                connection.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2(%3)")
+                                       .arg(quoted(table + QLatin1Char('_') + field.column() + QStringLiteral("_INDEX")),
+                                            quoted(table), field.column()));
+        }
+        if (entity->hasExternalStorage())
+            connection.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Z_PK INTEGER PRIMARY KEY, "
+                                              "ZOWNER INTEGER NOT NULL REFERENCES %2(Z_PK) ON DELETE CASCADE, "
+                                              "ZFIELD TEXT NOT NULL, ZDATA BLOB NOT NULL, UNIQUE (ZOWNER, ZFIELD))")
+                                   .arg(quoted(entity->externalTableName()), quoted(table)));
+    }
+    connection.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS VANTU_METADATA (ZKEY TEXT PRIMARY KEY, ZVALUE TEXT)"));
+    SqliteStatement version = connection.prepare(
+        QStringLiteral("INSERT OR REPLACE INTO VANTU_METADATA (ZKEY, ZVALUE) VALUES ('schemaVersion', ?1)"));
+    version.bind(1, m_version);
+    version.run();
+}
+
+} // namespace vantu

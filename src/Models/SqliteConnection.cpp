@@ -1,0 +1,153 @@
+#include "Models/SqliteConnection.h"
+
+#include "Models/PersistenceError.h"
+#include "Models/SearchFolding.h"
+
+#include <QFile>
+#include <sqlite3.h>
+
+namespace vantu {
+
+namespace {
+
+constexpr int busyTimeoutMs = 5000;
+constexpr int statementCacheLimit = 96;
+
+void foldFunction(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
+    const int size = sqlite3_value_bytes(arguments[0]);
+    const QByteArray folded = SearchFolding::foldUtf8(text ? text : "", size);
+    sqlite3_result_text64(context, folded.constData(), sqlite3_uint64(folded.size()), SQLITE_TRANSIENT,
+                          SQLITE_UTF8);
+}
+
+} // namespace
+
+SqliteConnection::SqliteConnection(const QString& path)
+    : m_path(path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int rc = sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw PersistenceError(QStringLiteral("Cannot open the store at %1: %2").arg(path, message), rc);
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    sqlite3_create_function_v2(m_db, "vantu_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                               nullptr, &foldFunction, nullptr, nullptr, nullptr);
+    try {
+        execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    } catch (...) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw;
+    }
+}
+
+SqliteConnection::~SqliteConnection()
+{
+    for (const CachedStatement& cached : std::as_const(m_cache))
+        sqlite3_finalize(cached.statement);
+    m_cache.clear();
+    if (m_db)
+        sqlite3_close_v2(m_db);
+}
+
+void SqliteConnection::execute(const QString& sql)
+{
+    char* error = nullptr;
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        const QString message = error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_free(error);
+        throw PersistenceError(QStringLiteral("%1: %2").arg(sql.left(80), message), rc);
+    }
+}
+
+SqliteStatement SqliteConnection::prepare(const QString& sql)
+{
+    auto it = m_cache.find(sql);
+    if (it != m_cache.end() && !it->inUse) {
+        it->inUse = true;
+        return SqliteStatement(this, it->statement, true);
+    }
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &statement, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc, QStringLiteral("Preparing \"%1\"").arg(sql.left(120)));
+    if (it != m_cache.end())  // the cached one is busy (a nested use): this one is not cached
+        return SqliteStatement(this, statement, false);
+    if (m_cache.size() >= statementCacheLimit) {
+        for (auto c = m_cache.begin(); c != m_cache.end();) {
+            if (c->inUse) {
+                ++c;
+            } else {
+                sqlite3_finalize(c->statement);
+                c = m_cache.erase(c);
+            }
+        }
+    }
+    m_cache.insert(sql, CachedStatement{statement, true});
+    return SqliteStatement(this, statement, true);
+}
+
+void SqliteConnection::release(sqlite3_stmt* statement)
+{
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    for (CachedStatement& cached : m_cache) {
+        if (cached.statement == statement) {
+            cached.inUse = false;
+            return;
+        }
+    }
+    sqlite3_finalize(statement);
+}
+
+bool SqliteConnection::inTransaction() const
+{
+    return sqlite3_get_autocommit(m_db) == 0;
+}
+
+int SqliteConnection::changes() const
+{
+    return sqlite3_changes(m_db);
+}
+
+int SqliteConnection::traceCallback(unsigned type, void* context, void* p, void*)
+{
+    auto* self = static_cast<SqliteConnection*>(context);
+    if (type == SQLITE_TRACE_STMT && self->m_trace) {
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(p));
+        if (sql)
+            self->m_trace(QString::fromUtf8(sql));
+    }
+    return 0;
+}
+
+void SqliteConnection::setStatementTrace(std::function<void(const QString&)> trace)
+{
+    m_trace = std::move(trace);
+    if (m_trace)
+        sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &SqliteConnection::traceCallback, this);
+    else
+        sqlite3_trace_v2(m_db, 0, nullptr, nullptr);
+}
+
+void SqliteConnection::fail(int rc, const QString& what) const
+{
+    const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    throw PersistenceError(QStringLiteral("%1: %2").arg(what, message), rc);
+}
+
+} // namespace vantu

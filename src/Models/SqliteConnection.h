@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Models/SqliteStatement.h"
+
+#include <QHash>
+#include <QString>
+#include <functional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vantu {
+
+// One SQLite connection, used on one thread. Every connection of the store has foreign keys on,
+// a busy time-out, and the search-folding SQL function `vantu_fold(text)` (see SearchFolding).
+// Prepared statements are cached by their text.
+class SqliteConnection {
+public:
+    // Opens (creating when absent) the database at `path`. Throws PersistenceError.
+    explicit SqliteConnection(const QString& path);
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    sqlite3* handle() const { return m_db; }
+
+    // Runs SQL text without parameters or results (one or more statements). Throws.
+    void execute(const QString& sql);
+    // Prepares (or takes from the cache) one statement. Throws.
+    SqliteStatement prepare(const QString& sql);
+
+    // True while a transaction is open on this connection.
+    bool inTransaction() const;
+    // Rows changed by the last INSERT/UPDATE/DELETE.
+    int changes() const;
+
+    // Called with the text of every statement this connection starts (values are parameters and
+    // never appear). For diagnostics and tests; an empty function removes it.
+    void setStatementTrace(std::function<void(const QString&)> trace);
+
+    // Throws PersistenceError for result code `rc` with `what` and SQLite's message.
+    [[noreturn]] void fail(int rc, const QString& what) const;
+
+    // Name of the file behind the main database.
+    QString path() const { return m_path; }
+
+private:
+    friend class SqliteStatement;
+    void release(sqlite3_stmt* statement);
+    static int traceCallback(unsigned type, void* context, void* p, void* x);
+
+    struct CachedStatement {
+        sqlite3_stmt* statement = nullptr;
+        bool inUse = false;
+    };
+
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    QHash<QString, CachedStatement> m_cache;
+    std::function<void(const QString&)> m_trace;
+};
+
+} // namespace vantu
