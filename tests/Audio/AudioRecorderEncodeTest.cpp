@@ -157,7 +157,8 @@ TEST(RecorderEncode, GivesNoSpeechForSignalsWithoutVoice)
         {"digital silence", silence(48000 * 3)},
         {"a steady tone", tone(440, 48000 * 3, 0.3f)},
         {"stationary white noise", whiteNoise(48000 * 3, 0.2f)},
-        {"a train of short noise bursts", noiseBursts(48000 * 3, 960, 9600, 0.5f)},
+        {"a train of 20 ms noise bursts", withRoomNoise(noiseBursts(48000 * 3, 960, 9600, 0.5f))},
+        {"a train of 100 ms noise bursts", withRoomNoise(noiseBursts(48000 * 3, 4800, 14400, 0.5f))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
