@@ -1,0 +1,120 @@
+#include "Models/StoreStartup.h"
+
+#include "Foundation/AppInfo.h"
+#include "Foundation/Log.h"
+#include "Foundation/UserDefaults.h"
+#include "Models/ModelContainer.h"
+#include "Models/PersistenceError.h"
+#include "Models/VantuSchema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sqlite3.h>
+
+VANTU_LOGGING_CATEGORY(lcVantuApp, "VantuApp")
+
+namespace vantu::StoreStartup {
+
+QString storeURL()
+{
+    return AppInfo::dataDirectory() + QStringLiteral("/vantu.store");
+}
+
+QString legacyStoreURL()
+{
+    return AppInfo::dataDirectory() + QStringLiteral("/default.store");
+}
+
+bool legacyStoreHasRecordsTable(const QString& path)
+{
+    sqlite3* db = nullptr;
+    const QByteArray name = QFile::encodeName(path);
+    bool found = false;
+    if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table' AND name='ZDICTATIONRECORD'", -1,
+                               &statement, nullptr)
+            == SQLITE_OK)
+            found = sqlite3_step(statement) == SQLITE_ROW;
+        if (statement)
+            sqlite3_finalize(statement);
+    }
+    sqlite3_close_v2(db);  // also after a failed open, which may leave a handle
+    return found;
+}
+
+namespace {
+
+bool moveFile(const QString& from, const QString& to, QString* error)
+{
+    QFile file(from);
+    if (file.rename(to))
+        return true;
+    *error = QStringLiteral("%1 → %2: %3").arg(QFileInfo(from).fileName(), QFileInfo(to).fileName(), file.errorString());
+    return false;
+}
+
+} // namespace
+
+void migrateLegacyStoreIfNeeded(const QString& newStorePath)
+{
+    if (QFileInfo::exists(newStorePath))
+        return;
+    const QString legacy = legacyStoreURL();
+    if (!QFileInfo::exists(legacy))
+        return;
+    if (!legacyStoreHasRecordsTable(legacy))
+        return;
+
+    QList<QPair<QString, QString>> moved;
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        const QString source = legacy + suffix;
+        const QString destination = newStorePath + suffix;
+        if (!QFileInfo::exists(source))
+            continue;
+        QString error;
+        if (!moveFile(source, destination, &error)) {
+            qCWarning(lcVantuApp).noquote() << QStringLiteral("SwiftData migration failed: %1").arg(error);
+            // A store file without its write-ahead log would lose committed rows: put back what
+            // moved, newest first, so the legacy store stays whole for the next start.
+            for (auto it = moved.crbegin(); it != moved.crend(); ++it) {
+                QString undoError;
+                if (!moveFile(it->second, it->first, &undoError))
+                    qCWarning(lcVantuApp).noquote() << QStringLiteral("SwiftData migration failed: %1").arg(undoError);
+            }
+            return;
+        }
+        moved.append({source, destination});
+    }
+    qCInfo(lcVantuApp).noquote()
+        << QStringLiteral("Migrated SwiftData from default.store to %1").arg(QFileInfo(newStorePath).fileName());
+}
+
+std::unique_ptr<ModelContainer> openModelContainerOrExit(const QString& path)
+{
+    try {
+        return std::make_unique<ModelContainer>(vantuSchema(), path);
+    } catch (const PersistenceError& error) {
+        const QByteArray message = (QStringLiteral("Failed to create ModelContainer: ") + error.description()).toLocal8Bit();
+        std::fprintf(stderr, "%s\n", message.constData());
+        std::fflush(stderr);
+        std::exit(1);
+    }
+}
+
+qint64 retentionDays(const UserDefaults& defaults)
+{
+    const qint64 days = defaults.integerForKey(QStringLiteral("retentionDays"));
+    return days < 1 ? 90 : days;
+}
+
+qint64 retentionDays()
+{
+    return retentionDays(UserDefaults::standard());
+}
+
+} // namespace vantu::StoreStartup
