@@ -19,5 +19,9 @@
         <source></source>
         <translation>The server returned an empty result</translation>
     </message>
+    <message id="伺服器位址不安全（需要 https），未送出請求">
+        <source></source>
+        <translation>The server address is not secure (https is required); nothing was sent</translation>
+    </message>
 </context>
 </TS>

@@ -19,5 +19,9 @@
         <source></source>
         <translation>サーバーから空の結果が返されました</translation>
     </message>
+    <message id="伺服器位址不安全（需要 https），未送出請求">
+        <source></source>
+        <translation>サーバーのアドレスが安全ではありません（https が必要です）。リクエストは送信されませんでした</translation>
+    </message>
 </context>
 </TS>

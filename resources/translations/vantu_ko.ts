@@ -19,5 +19,9 @@
         <source></source>
         <translation>서버가 빈 결과를 반환했습니다</translation>
     </message>
+    <message id="伺服器位址不安全（需要 https），未送出請求">
+        <source></source>
+        <translation>서버 주소가 안전하지 않습니다(https 필요). 요청을 보내지 않았습니다</translation>
+    </message>
 </context>
 </TS>

@@ -19,5 +19,9 @@
         <source></source>
         <translation>服务器返回空结果</translation>
     </message>
+    <message id="伺服器位址不安全（需要 https），未送出請求">
+        <source></source>
+        <translation>服务器地址不安全（需要 https），未发送请求</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,151 @@
+#include "Service/KeychainManager.h"
+
+#include "Foundation/AppInfo.h"
+#include "Foundation/Log.h"
+#include "Foundation/UserDefaults.h"
+#include "Platform/SecretStore.h"
+#include "Service/KeychainError.h"
+
+#include <QStringDecoder>
+
+VANTU_LOGGING_CATEGORY(lcKeychain, "KeychainManager")
+
+namespace vantu {
+namespace {
+
+const QString kMigratedV3 = QStringLiteral("KeychainMigratedV3");
+const QString kACLFixedV1 = QStringLiteral("KeychainACLFixedV1");
+
+constexpr KeychainManager::Key kAllKeys[] = {
+    KeychainManager::Key::openaiAPIKey, KeychainManager::Key::geminiAPIKey, KeychainManager::Key::grokAPIKey,
+    KeychainManager::Key::groqAPIKey,   KeychainManager::Key::jwtToken,     KeychainManager::Key::userEmail,
+    KeychainManager::Key::userName,     KeychainManager::Key::userImage,
+};
+
+} // namespace
+
+QString KeychainManager::account(Key key)
+{
+    switch (key) {
+    case Key::openaiAPIKey: return QStringLiteral("openai-api-key");
+    case Key::geminiAPIKey: return QStringLiteral("gemini-api-key");
+    case Key::grokAPIKey: return QStringLiteral("grok-api-key");
+    case Key::groqAPIKey: return QStringLiteral("groq-api-key");
+    case Key::jwtToken: return QStringLiteral("jwt-token");
+    case Key::userEmail: return QStringLiteral("user-email");
+    case Key::userName: return QStringLiteral("user-name");
+    case Key::userImage: return QStringLiteral("user-image");
+    }
+    return {};
+}
+
+bool KeychainManager::isReserved(Key key)
+{
+    switch (key) {
+    case Key::openaiAPIKey:
+    case Key::geminiAPIKey:
+    case Key::grokAPIKey:
+    case Key::groqAPIKey:
+        return true;
+    default:
+        return false;
+    }
+}
+
+KeychainManager& KeychainManager::shared()
+{
+    static KeychainManager instance(SecretStore::system());
+    return instance;
+}
+
+KeychainManager::KeychainManager(SecretStore& store, QString service)
+    : m_store(store)
+    , m_service(std::move(service))
+{
+}
+
+QString KeychainManager::serviceName()
+{
+    QString identifier = AppInfo::bundleIdentifier();
+    if (identifier.isEmpty())
+        identifier = QStringLiteral("ai.vantu.app");
+    return serviceName(identifier);
+}
+
+QString KeychainManager::serviceName(const QString& bundleIdentifier)
+{
+    if (bundleIdentifier.endsWith(QLatin1String(".dev")))
+        return QStringLiteral("ai.vantu.keychain.dev");
+    if (bundleIdentifier.endsWith(QLatin1String(".beta")))
+        return QStringLiteral("ai.vantu.keychain.beta");
+    return QStringLiteral("ai.vantu.keychain");
+}
+
+std::optional<QString> KeychainManager::load(Key key) const
+{
+    const SecretStore::ReadResult result = m_store.read(m_service, account(key));
+    if (result.status != SecretStore::success || !result.secret)
+        return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(*result.secret);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+void KeychainManager::save(const QString& value, Key key) const
+{
+    // Written in place: the store replaces the item only once the new value is stored, so a failed
+    // write keeps the earlier value instead of leaving the account empty.
+    const SecretStore::Status status = m_store.write(m_service, account(key), value.toUtf8());
+    if (status != SecretStore::success)
+        throw KeychainError::saveFailed(status);
+}
+
+void KeychainManager::remove(Key key) const
+{
+    m_store.remove(m_service, account(key));
+}
+
+void KeychainManager::migrateLegacyServicesV3(UserDefaults& defaults) const
+{
+    if (defaults.boolForKey(kMigratedV3))
+        return;
+    m_store.removeAll(QStringLiteral("com.vantu.api"));
+    m_store.removeAll(QStringLiteral("com.vantu.keychain"));
+    qCInfo(lcKeychain) << "Deleted legacy keychain services (V1 + V2)";
+    defaults.setBool(kMigratedV3, true);
+}
+
+void KeychainManager::migrateLegacyServicesV3() const
+{
+    migrateLegacyServicesV3(UserDefaults::standard());
+}
+
+void KeychainManager::fixACLV1(UserDefaults& defaults) const
+{
+    if (defaults.boolForKey(kACLFixedV1))
+        return;
+    // One store holds every item here, so "every item of the service" spares the reserved accounts,
+    // which nothing of this application may touch.
+    QStringList reserved;
+    for (Key key : kAllKeys) {
+        if (isReserved(key))
+            reserved.append(account(key));
+    }
+    if (const std::optional<QStringList> accounts = m_store.accounts(m_service)) {
+        for (const QString& name : *accounts) {
+            if (!reserved.contains(name))
+                m_store.remove(m_service, name);
+        }
+    }
+    qCInfo(lcKeychain) << "Deleted standard keychain items for ACL fix";
+    defaults.setBool(kACLFixedV1, true);
+}
+
+void KeychainManager::fixACLV1() const
+{
+    fixACLV1(UserDefaults::standard());
+}
+
+} // namespace vantu

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "Foundation/CancellationToken.h"
+#include "Service/PolishOutput.h"
+#include "Service/SyncMessages.h"
+#include "Service/TranscriptionResult.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <qcorotask.h>
+
+class QNetworkAccessManager;
+
+namespace vantu {
+
+class KeychainManager;
+
+// The one client of the service's HTTP API: transcription, polish, events, warm-up and the sync
+// transport. Lives on the GUI thread; its operations are coroutines, several may be in flight at
+// once. Every request carries the bearer token from the keychain and the common headers; only
+// status 200 is success, and 401 signs the user out before `unauthorized` reaches the caller.
+//
+// Errors: VantuAPIError (no token, HTTP status, a non-HTTP answer, empty polish text),
+// TransportError (no answer, time-out), DecodingError (a 200 body that does not decode),
+// CancelledError (the caller's token fired), UnsafeServiceAddressError (the token would leave
+// over plain http to another machine).
+class VantuAPIClient : public QObject {
+    Q_OBJECT
+public:
+    // The process-wide client over KeychainManager::shared(), created on first use.
+    static VantuAPIClient& shared();
+
+    explicit VantuAPIClient(KeychainManager& keychain, QObject* parent = nullptr);
+    ~VantuAPIClient() override;
+
+    // Set by the onboarding's practice dictation; from then on every request carries "X-Onboarding".
+    bool isOnboarding() const { return m_isOnboarding; }
+    void setIsOnboarding(bool onboarding) { m_isOnboarding = onboarding; }
+
+    // Runs on status 401 of a transcription, polish or sync request, before `unauthorized` is thrown
+    // (the application connects AuthManager::signOut).
+    void setSignOutHandler(std::function<void()> handler) { m_signOutHandler = std::move(handler); }
+    // The base URL, asked anew for every request. Defaults to APIConfiguration::apiBaseURL.
+    void setBaseURLProvider(std::function<QUrl()> provider) { m_baseURLProvider = std::move(provider); }
+    // The version sent as "X-App-Version"; none (or empty) leaves the header out. Defaults to the build's.
+    void setAppVersion(std::optional<QString> version) { m_appVersion = std::move(version); }
+
+    QCoro::Task<TranscriptionResult> transcribe(QByteArray audio, QString language, std::optional<QString> prompt,
+                                                QStringList userWords,
+                                                CancellationToken cancellation = CancellationToken::none());
+    QCoro::Task<PolishOutput> polish(QList<QMap<QString, QString>> messages, std::optional<QString> language,
+                                     std::optional<bool> hasScreenContext,
+                                     CancellationToken cancellation = CancellationToken::none());
+    // Fire and forget: failures end in one log line.
+    QCoro::Task<void> reportEvent(QString eventType, std::optional<QJsonObject> metadata = std::nullopt);
+    // Empty authenticated posts to the two dictation endpoints, at once; answers are ignored.
+    QCoro::Task<void> warmup();
+    QCoro::Task<SyncPushResponse> syncPush(SyncPushRequest request);
+    QCoro::Task<SyncPullResponse> syncPull(std::optional<QString> since);
+
+    // Sets the common headers in their order; throws VantuAPIError::notAuthenticated (setting
+    // nothing) without a non-empty stored token.
+    void applyCommonHeaders(QNetworkRequest& request) const;
+
+    // The transcription's multipart body, byte for byte.
+    static QByteArray transcriptionBody(const QByteArray& boundary, const QByteArray& audio, const QString& language,
+                                        const std::optional<QString>& prompt, const QStringList& userWords);
+    // A fresh boundary: an upper-case UUID.
+    static QByteArray newBoundary();
+
+    static constexpr std::chrono::milliseconds requestTimeout{60000};
+    static constexpr std::chrono::milliseconds warmupTimeout{10000};
+
+private:
+    struct Answer {
+        bool isHTTP = false;
+        int statusCode = 0;
+        QByteArray body;
+    };
+
+    QNetworkRequest makeRequest(const QString& path, std::chrono::milliseconds timeout) const;
+    void checkAddress(const QUrl& url) const;
+    QCoro::Task<Answer> send(QNetworkRequest request, QByteArray verb, std::optional<QByteArray> body,
+                             std::chrono::milliseconds timeout, CancellationToken cancellation);
+    // 401 signs out and throws `unauthorized`; anything but 200 throws.
+    void validate(const Answer& answer) const;
+    QCoro::Task<void> warmupHit(QString path, QNetworkRequest request);
+
+    KeychainManager& m_keychain;
+    QNetworkAccessManager* m_network;
+    bool m_isOnboarding = false;
+    std::function<void()> m_signOutHandler;
+    std::function<QUrl()> m_baseURLProvider;
+    std::optional<QString> m_appVersion;
+};
+
+} // namespace vantu
