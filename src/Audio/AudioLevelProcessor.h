@@ -1,0 +1,8 @@
+// AudioLevelProcessor: being written now by engineer "stream" (shared microphone stream, recorder capture, preview).
+#pragma once
+
+namespace vantu {
+
+class AudioLevelProcessor;
+
+} // namespace vantu

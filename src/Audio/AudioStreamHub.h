@@ -1,0 +1,8 @@
+// AudioStreamHub: being written now by engineer "stream" (shared microphone stream, recorder capture, preview).
+#pragma once
+
+namespace vantu {
+
+class AudioStreamHub;
+
+} // namespace vantu

@@ -1,0 +1,8 @@
+// MicrophonePreview: being written now by engineer "stream" (shared microphone stream, recorder capture, preview).
+#pragma once
+
+namespace vantu {
+
+class MicrophonePreview;
+
+} // namespace vantu
