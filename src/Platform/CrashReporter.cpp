@@ -1,7 +1,6 @@
 #include "Platform/CrashReporter.h"
 
 #include "Foundation/AppInfo.h"
-#include "Foundation/Clock.h"
 #include "Foundation/VantuError.h"
 #include "Platform/Linux/LinuxCrashReporter.h"
 

@@ -38,7 +38,8 @@ public:
     };
 
     struct Options {
-        // Where reports are sent; empty (the default build) keeps them on disk only.
+        // The reporting service's address; empty (the default build) keeps reports on disk only.
+        // The Linux reporter has no uploader yet: it keeps reports on disk either way.
         QString endpoint;
         bool enableAutoSessionTracking = true;
         bool enableAppHangTracking = true;
@@ -67,8 +68,8 @@ public:
     void captureError(const std::exception& error, const QString& contextName = {},
                       const QVariantMap& context = {});
 
-    // The options of this build: endpoint from the build setting VANTU_CRASH_REPORT_ENDPOINT
-    // (none by default) and the release name "<bundle id>@<version>".
+    // The options of this build: the endpoint from the compile definition
+    // VANTU_CRASH_REPORT_ENDPOINT (none by default) and the release name "<bundle id>@<version>".
     static Options defaultOptions();
 
     static QString levelName(Level level);
