@@ -7,6 +7,18 @@
 
 namespace vantu {
 
+namespace {
+// Clocks still alive: a timer may outlive its clock (a fired single shot awaiting deleteLater).
+std::mutex liveClocksMutex;
+QList<const TestClock*> liveClocks;
+
+bool isLive(const TestClock* clock)
+{
+    std::lock_guard lock(liveClocksMutex);
+    return liveClocks.contains(clock);
+}
+} // namespace
+
 class TestClock::TestTimer final : public Timer {
 public:
     TestTimer(TestClock* clock, QObject* parent)
@@ -16,7 +28,7 @@ public:
     }
     ~TestTimer() override
     {
-        if (m_clock)
+        if (m_clock && isLive(m_clock))
             m_clock->unschedule(this);
     }
 
@@ -47,10 +59,16 @@ public:
 TestClock::TestClock(QDateTime start)
     : m_nowMs(start.toMSecsSinceEpoch())
 {
+    std::lock_guard lock(liveClocksMutex);
+    liveClocks.append(this);
 }
 
 TestClock::~TestClock()
 {
+    {
+        std::lock_guard lock(liveClocksMutex);
+        liveClocks.removeAll(this);
+    }
     std::lock_guard lock(m_mutex);
     for (TestTimer* timer : std::as_const(m_timers))
         timer->m_clock = nullptr;
