@@ -1,0 +1,86 @@
+#include "Dictation/ActiveApp.h"
+
+#include "Dictation/BrowserURLDetector.h"
+#include "Foundation/Log.h"
+#include "Foundation/UserDefaults.h"
+#include "Platform/Workspace.h"
+
+#include <QCoreApplication>
+
+VANTU_LOGGING_CATEGORY(lcActiveApp, "ActiveApp")
+
+namespace vantu {
+
+namespace {
+
+const QString usageCountKey = QStringLiteral("screenOCRAppUsageCount");
+const QString usageNamesKey = QStringLiteral("screenOCRAppUsageNames");
+
+ActiveApp makeActiveApp(const RunningApplication& app)
+{
+    ActiveApp result;
+    result.bundleID = app.bundleID;
+    result.displayName = app.localizedName.isEmpty() ? app.bundleID : app.localizedName;
+    result.browserURL = BrowserURLDetector::activeTabURL(app.bundleID);
+    return result;
+}
+
+} // namespace
+
+std::optional<ActiveApp> ActiveApp::current()
+{
+    const qint64 ownProcess = QCoreApplication::applicationPid();
+    Workspace& workspace = Workspace::shared();
+
+    if (const auto front = workspace.frontmostApplication();
+        front && front->processID != ownProcess && !front->bundleID.isEmpty())
+        return makeActiveApp(*front);
+
+    const auto windows = workspace.onScreenWindows();
+    if (!windows) {
+        qCWarning(lcActiveApp, "No frontmost app detected (CGWindowList unavailable)");
+        return std::nullopt;
+    }
+    for (const WindowInfo& window : *windows) {
+        if (window.ownerProcessID == ownProcess || window.ownerProcessID <= 0)
+            continue;
+        const auto app = workspace.application(window.ownerProcessID);
+        if (app && !app->bundleID.isEmpty())
+            return makeActiveApp(*app);
+    }
+    qCWarning(lcActiveApp, "No frontmost app detected");
+    return std::nullopt;
+}
+
+void ActiveApp::recordScreenOCRUsage() const
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    QVariantMap counts = defaults.dictionaryForKey(usageCountKey).value_or(QVariantMap());
+    const QVariant previous = counts.value(bundleID);
+    const qint64 count = previous.canConvert<qint64>() ? previous.toLongLong() : 0;
+    counts.insert(bundleID, QVariant::fromValue<qint64>(count + 1));
+    defaults.set(usageCountKey, counts);
+
+    QVariantMap names = defaults.dictionaryForKey(usageNamesKey).value_or(QVariantMap());
+    names.insert(bundleID, displayName);
+    defaults.set(usageNamesKey, names);
+}
+
+std::optional<std::pair<quint32, QRect>> ActiveApp::frontmostWindowBounds(const QString& bundleID)
+{
+    Workspace& workspace = Workspace::shared();
+    const QList<RunningApplication> apps = workspace.runningApplications(bundleID);
+    if (apps.isEmpty())
+        return std::nullopt;
+    const qint64 processID = apps.first().processID;
+    const auto windows = workspace.onScreenWindows();
+    if (!windows)
+        return std::nullopt;
+    for (const WindowInfo& window : *windows) {
+        if (window.ownerProcessID == processID && window.bounds.width() > 50 && window.bounds.height() > 50)
+            return std::make_pair(window.windowNumber, window.bounds);
+    }
+    return std::nullopt;
+}
+
+} // namespace vantu

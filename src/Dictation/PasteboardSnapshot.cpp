@@ -1,0 +1,10 @@
+#include "Dictation/PasteboardSnapshot.h"
+
+namespace vantu {
+
+PasteboardSnapshot PasteboardSnapshot::capture(Pasteboard& pasteboard)
+{
+    return PasteboardSnapshot{pasteboard.readItems()};
+}
+
+} // namespace vantu

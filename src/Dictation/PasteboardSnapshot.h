@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Platform/Pasteboard.h"
+
+#include <QList>
+
+namespace vantu {
+
+// The general pasteboard's contents at one moment: its items in order, each with the (type, data)
+// pairs that could be read, in the item's type order.
+struct PasteboardSnapshot {
+    QList<PasteboardItem> items;
+
+    static PasteboardSnapshot capture(Pasteboard& pasteboard);
+
+    friend bool operator==(const PasteboardSnapshot&, const PasteboardSnapshot&) = default;
+};
+
+} // namespace vantu

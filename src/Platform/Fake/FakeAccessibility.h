@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Platform/Accessibility.h"
+
+#include <QHash>
+
+namespace vantu {
+
+// An accessible element whose answers a test sets.
+class FakeAccessibleElement final : public AccessibleElement {
+public:
+    explicit FakeAccessibleElement(AccessibleRole role = AccessibleRole::other, std::optional<QString> roleName = {})
+        : m_role(role), m_roleName(std::move(roleName)) {}
+
+    AccessibleRole role() override { ++m_queries; return m_role; }
+    std::optional<QString> roleName() override { return m_roleName; }
+    std::optional<QString> value() override { return m_value; }
+    bool isValueSettable() override { return m_settable; }
+    std::optional<QList<std::shared_ptr<AccessibleElement>>> children() override { return m_children; }
+    std::optional<QString> documentURL() override { return m_documentURL; }
+
+    void setValue(std::optional<QString> value) { m_value = std::move(value); }
+    void setSettable(bool settable) { m_settable = settable; }
+    void setDocumentURL(std::optional<QString> url) { m_documentURL = std::move(url); }
+    void setChildren(std::optional<QList<std::shared_ptr<AccessibleElement>>> children) { m_children = std::move(children); }
+    // Appends a child and returns it.
+    std::shared_ptr<FakeAccessibleElement> addChild(AccessibleRole role, std::optional<QString> roleName = {});
+    // How often role() was asked (whether the search visited this element).
+    int queries() const { return m_queries; }
+
+private:
+    AccessibleRole m_role;
+    std::optional<QString> m_roleName;
+    std::optional<QString> m_value;
+    bool m_settable = false;
+    std::optional<QList<std::shared_ptr<AccessibleElement>>> m_children = QList<std::shared_ptr<AccessibleElement>>{};
+    std::optional<QString> m_documentURL;
+    int m_queries = 0;
+};
+
+// Focused elements and windows per process, as a test sets them.
+class FakeAccessibility final : public Accessibility {
+public:
+    std::shared_ptr<AccessibleElement> focusedElement(qint64 processID) override { return m_focused.value(processID); }
+    std::shared_ptr<AccessibleElement> focusedWindow(qint64 processID) override
+    {
+        ++m_windowQueries;
+        return m_windows.value(processID);
+    }
+
+    void setFocusedElement(qint64 processID, std::shared_ptr<AccessibleElement> element) { m_focused.insert(processID, std::move(element)); }
+    void setFocusedWindow(qint64 processID, std::shared_ptr<AccessibleElement> window) { m_windows.insert(processID, std::move(window)); }
+    int windowQueries() const { return m_windowQueries; }
+
+private:
+    QHash<qint64, std::shared_ptr<AccessibleElement>> m_focused;
+    QHash<qint64, std::shared_ptr<AccessibleElement>> m_windows;
+    int m_windowQueries = 0;
+};
+
+} // namespace vantu

@@ -1,0 +1,163 @@
+#include "Platform/Linux/X11Connection.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <QHash>
+#include <QMutex>
+#include <mutex>
+
+namespace vantu {
+
+namespace {
+
+QMutex errorMutex;
+QHash<Display*, quint64> errorCounts;
+
+int countError(Display* display, XErrorEvent*)
+{
+    QMutexLocker lock(&errorMutex);
+    ++errorCounts[display];
+    return 0;
+}
+
+void installErrorHandler()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { XSetErrorHandler(countError); });
+}
+
+quint64 errorCount(Display* display)
+{
+    QMutexLocker lock(&errorMutex);
+    return errorCounts.value(display);
+}
+
+} // namespace
+
+X11Connection::X11Connection()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return;
+    installErrorHandler();
+    m_display = XOpenDisplay(nullptr);
+}
+
+X11Connection::~X11Connection()
+{
+    if (m_display) {
+        XCloseDisplay(m_display);
+        QMutexLocker lock(&errorMutex);
+        errorCounts.remove(m_display);
+    }
+}
+
+unsigned long X11Connection::rootWindow() const
+{
+    return m_display ? DefaultRootWindow(m_display) : 0;
+}
+
+unsigned long X11Connection::atom(const char* name) const
+{
+    return m_display ? XInternAtom(m_display, name, False) : 0;
+}
+
+QString X11Connection::atomName(unsigned long atom) const
+{
+    if (!m_display || atom == None)
+        return {};
+    X11ErrorTrap trap(m_display);
+    char* name = XGetAtomName(m_display, atom);
+    if (!name)
+        return {};
+    QString result = QString::fromUtf8(name);
+    XFree(name);
+    return trap.failed() ? QString() : result;
+}
+
+QList<quint32> X11Connection::Property::values() const
+{
+    QList<quint32> result;
+    if (format != 32)
+        return result;
+    for (qsizetype i = 0; i + 4 <= data.size(); i += 4) {
+        quint32 value;
+        memcpy(&value, data.constData() + i, 4);
+        result.append(value);
+    }
+    return result;
+}
+
+std::optional<X11Connection::Property> X11Connection::property(unsigned long window, unsigned long name,
+                                                               bool deleteAfterRead, qint64 maxBytes) const
+{
+    if (!m_display || window == None || name == None)
+        return std::nullopt;
+    X11ErrorTrap trap(m_display);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    const long maxLongs = static_cast<long>((maxBytes + 3) / 4);
+    const int status = XGetWindowProperty(m_display, window, name, 0, maxLongs, deleteAfterRead ? True : False,
+                                          AnyPropertyType, &type, &format, &count, &remaining, &data);
+    if (status != Success || trap.failed()) {
+        if (data)
+            XFree(data);
+        return std::nullopt;
+    }
+    if (type == None) {
+        if (data)
+            XFree(data);
+        return std::nullopt;
+    }
+    Property result;
+    result.type = type;
+    result.format = format;
+    result.complete = remaining == 0;
+    if (data) {
+        if (format == 8) {
+            result.data = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(count));
+        } else if (format == 16) {
+            const auto* items = reinterpret_cast<const short*>(data);
+            for (unsigned long i = 0; i < count; ++i) {
+                const quint16 value = static_cast<quint16>(items[i]);
+                result.data.append(reinterpret_cast<const char*>(&value), 2);
+            }
+        } else if (format == 32) {
+            // Xlib hands 32-bit items over as longs.
+            const auto* items = reinterpret_cast<const long*>(data);
+            for (unsigned long i = 0; i < count; ++i) {
+                const quint32 value = static_cast<quint32>(items[i]);
+                result.data.append(reinterpret_cast<const char*>(&value), 4);
+            }
+        }
+        XFree(data);
+    }
+    return result;
+}
+
+std::optional<quint32> X11Connection::cardinal(unsigned long window, const char* name) const
+{
+    const auto value = property(window, atom(name));
+    if (!value || value->format != 32 || value->values().isEmpty())
+        return std::nullopt;
+    return value->values().first();
+}
+
+X11ErrorTrap::X11ErrorTrap(_XDisplay* display)
+    : m_display(display)
+    , m_errorsBefore(display ? errorCount(display) : 0)
+{
+}
+
+bool X11ErrorTrap::failed()
+{
+    if (!m_display)
+        return true;
+    XSync(m_display, False);
+    return errorCount(m_display) != m_errorsBefore;
+}
+
+} // namespace vantu

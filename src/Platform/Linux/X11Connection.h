@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+struct _XDisplay;
+
+namespace vantu {
+
+// One connection of our own to the X server, opened on construction. Errors of requests on it never
+// end the process: they are counted, and an X11ErrorTrap tells whether requests failed.
+class X11Connection {
+public:
+    X11Connection();
+    ~X11Connection();
+    X11Connection(const X11Connection&) = delete;
+    X11Connection& operator=(const X11Connection&) = delete;
+
+    // Null when no X server could be reached (no DISPLAY, or a Wayland session without Xwayland).
+    _XDisplay* display() const { return m_display; }
+    bool isOpen() const { return m_display != nullptr; }
+    unsigned long rootWindow() const;
+
+    unsigned long atom(const char* name) const;
+    QString atomName(unsigned long atom) const;
+
+    // A window property in full (up to `maxBytes`), with its type and format. Absent when the
+    // window or property does not exist.
+    struct Property {
+        unsigned long type = 0;
+        int format = 0;
+        QByteArray data;          // format 8: bytes; format 16/32: one quint16/quint32 per item
+        bool complete = true;     // false when the property was longer than `maxBytes`
+        QList<quint32> values() const;  // format 32 items
+    };
+    std::optional<Property> property(unsigned long window, unsigned long property,
+                                     bool deleteAfterRead = false, qint64 maxBytes = 1 << 20) const;
+    std::optional<quint32> cardinal(unsigned long window, const char* name) const;
+
+private:
+    _XDisplay* m_display = nullptr;
+};
+
+// Counts the X errors of one connection between its construction and failed() (which waits for
+// the server to process every request sent so far).
+class X11ErrorTrap {
+public:
+    explicit X11ErrorTrap(_XDisplay* display);
+    bool failed();
+
+private:
+    _XDisplay* m_display;
+    quint64 m_errorsBefore;
+};
+
+} // namespace vantu
