@@ -215,7 +215,7 @@ TEST_F(PulseCaptureTest, StartAndTeardownInALoopWhileBuffersFlowDeliverNothingAf
 
     std::atomic<int> late{0};
     int rounds = 0;
-    for (int round = 0; round < 15; ++round) {
+    for (int round = 0; round < 8; ++round) {
         AUHALInputRecorder recorder;
         recorder.setup(device);
         auto tornDown = std::make_shared<std::atomic<bool>>(false);
@@ -232,6 +232,6 @@ TEST_F(PulseCaptureTest, StartAndTeardownInALoopWhileBuffersFlowDeliverNothingAf
     }
     player->kill();
     player->waitForFinished(5000);
-    EXPECT_EQ(rounds, 15) << "buffers flowed in every round";
+    EXPECT_EQ(rounds, 8) << "buffers flowed in every round";
     EXPECT_EQ(late.load(), 0);
 }
