@@ -6,7 +6,7 @@
 #include "Models/ModelContainer.h"
 #include "Models/ModelContext.h"
 #include "Models/VantuSchema.h"
-#include "TestSupport.h"
+#include "Support/TestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 #include "Models/ModelContainer.h"
 #include "Models/ModelContext.h"
 #include "Models/PersistenceError.h"
-#include "TestSupport.h"
+#include "Support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QFile>

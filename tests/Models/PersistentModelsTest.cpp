@@ -8,7 +8,7 @@
 #include "Models/ModelContext.h"
 #include "Models/URLBinding.h"
 #include "Models/VantuSchema.h"
-#include "TestSupport.h"
+#include "Support/TestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>

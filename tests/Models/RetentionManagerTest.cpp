@@ -6,7 +6,7 @@
 #include "Models/RetentionManager.h"
 #include "Models/StoreStartup.h"
 #include "Models/VantuSchema.h"
-#include "TestSupport.h"
+#include "Support/TestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>

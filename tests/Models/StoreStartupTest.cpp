@@ -5,7 +5,7 @@
 #include "Models/ModelContainer.h"
 #include "Models/ModelContext.h"
 #include "Models/StoreStartup.h"
-#include "TestSupport.h"
+#include "Support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
