@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Platform/PermissionProbe.h"
+
+#include <QStringList>
+
+namespace vantu {
+
+// Permission answers a test sets; records the requests ("microphone", "screen", "settings").
+class FakePermissionProbe final : public PermissionProbe {
+public:
+    AuthorizationStatus microphoneAuthorizationStatus() override { return m_microphone; }
+    QCoro::Task<bool> requestMicrophoneAccess() override;
+    bool isAccessibilityTrusted() override { return m_accessibility; }
+    bool screenCaptureAllowed() override { return m_screen; }
+    void requestScreenCaptureAccess() override { m_requests << QStringLiteral("screen"); }
+    void openScreenRecordingSettings() override { m_requests << QStringLiteral("settings"); }
+
+    void setMicrophoneStatus(AuthorizationStatus status) { m_microphone = status; }
+    // The user's answer to the next microphone prompt; the status follows it.
+    void setMicrophoneAnswer(bool granted) { m_answer = granted; }
+    void setAccessibilityTrusted(bool trusted) { m_accessibility = trusted; }
+    void setScreenCaptureAllowed(bool allowed) { m_screen = allowed; }
+    QStringList requests() const { return m_requests; }
+
+private:
+    AuthorizationStatus m_microphone = AuthorizationStatus::authorized;
+    bool m_answer = true;
+    bool m_accessibility = true;
+    bool m_screen = true;
+    QStringList m_requests;
+};
+
+} // namespace vantu

@@ -1,0 +1,83 @@
+#include "Platform/Linux/X11PermissionProbe.h"
+
+#include "Foundation/Log.h"
+#include "Platform/Linux/X11Connection.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/XTest.h>
+
+VANTU_LOGGING_CATEGORY(lcX11PermissionProbe, "PermissionProbe")
+
+namespace vantu {
+
+namespace {
+
+bool x11SessionOffersInputExtensions()
+{
+    X11Connection connection;
+    Display* display = connection.display();
+    if (!display)
+        return false;
+    int opcode = 0, event = 0, error = 0;
+    if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error))
+        return false;
+    int major = 2, minor = 0;
+    if (XIQueryVersion(display, &major, &minor) != Success || major < 2)
+        return false;
+    int testEvent = 0, testError = 0, testMajor = 0, testMinor = 0;
+    return XTestQueryExtension(display, &testEvent, &testError, &testMajor, &testMinor);
+}
+
+} // namespace
+
+X11PermissionProbe::X11PermissionProbe(std::function<bool()> hasCaptureSource)
+    : m_hasCaptureSource(std::move(hasCaptureSource))
+{
+}
+
+bool X11PermissionProbe::isWaylandSession()
+{
+    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || qEnvironmentVariable("XDG_SESSION_TYPE").compare(QStringLiteral("wayland"), Qt::CaseInsensitive) == 0;
+}
+
+AuthorizationStatus X11PermissionProbe::microphoneAuthorizationStatus()
+{
+    // No prompt exists: a source is usable as soon as it is there; without one, nothing was decided.
+    return m_hasCaptureSource && m_hasCaptureSource() ? AuthorizationStatus::authorized
+                                                      : AuthorizationStatus::notDetermined;
+}
+
+QCoro::Task<bool> X11PermissionProbe::requestMicrophoneAccess()
+{
+    co_return m_hasCaptureSource && m_hasCaptureSource();
+}
+
+bool X11PermissionProbe::isAccessibilityTrusted()
+{
+    if (isWaylandSession())
+        return false;
+    static const bool offered = x11SessionOffersInputExtensions();
+    return offered;
+}
+
+bool X11PermissionProbe::screenCaptureAllowed()
+{
+    if (isWaylandSession())
+        return false;
+    static const bool reachable = X11Connection().isOpen();
+    return reachable;
+}
+
+void X11PermissionProbe::requestScreenCaptureAccess()
+{
+    qCInfo(lcX11PermissionProbe, "Screen capture needs no permission in an X11 session; nothing to request");
+}
+
+void X11PermissionProbe::openScreenRecordingSettings()
+{
+    qCInfo(lcX11PermissionProbe, "This desktop has no screen recording settings page; nothing opened");
+}
+
+} // namespace vantu

@@ -1,0 +1,28 @@
+#include "Platform/TextRecognizer.h"
+
+#include "Platform/Linux/TesseractRecognizer.h"
+
+#include <atomic>
+
+namespace vantu {
+
+namespace {
+std::atomic<TextRecognizer*> installed{nullptr};
+}
+
+TextRecognizer::~TextRecognizer() = default;
+
+TextRecognizer& TextRecognizer::shared()
+{
+    if (TextRecognizer* recognizer = installed.load())
+        return *recognizer;
+    static TesseractRecognizer system;
+    return system;
+}
+
+void TextRecognizer::setShared(TextRecognizer* recognizer)
+{
+    installed.store(recognizer);
+}
+
+} // namespace vantu
