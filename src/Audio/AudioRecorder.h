@@ -2,6 +2,7 @@
 
 #include "Audio/AudioBuffer.h"
 #include "Audio/AudioEncodeOutcome.h"
+#include "Audio/AudioStreamHub.h"
 #include "Audio/AudioFormat.h"
 #include "Audio/CapturedAudio.h"
 #include "Audio/NoiseProcessor.h"
@@ -36,7 +37,9 @@ public:
         static Writers standard();
     };
 
+    // On the process's shared microphone stream, or on `hub` (which must outlive the recorder).
     AudioRecorder();
+    explicit AudioRecorder(AudioStreamHub& hub);
     ~AudioRecorder();
     AudioRecorder(const AudioRecorder&) = delete;
     AudioRecorder& operator=(const AudioRecorder&) = delete;
@@ -53,13 +56,35 @@ public:
     // are returned unchanged when that peak is 0.001 or less. Always as many buffers, in order.
     static AudioBufferList normalize(const AudioBufferList& buffers);
 
+    // Starts a recording with the stream's pre-roll, then every live buffer. On the GUI thread; the
+    // caller starts it only when idle. Never fails: without a running stream nothing arrives.
+    void startCapture();
+    // Ends the recording: the buffers (pre-roll first) and one voice probability per 480-sample
+    // frame; nothing when no capture runs. Empties the stream's pre-roll, so that the next capture
+    // holds nothing of this one. On the GUI thread.
+    std::optional<CapturedAudio> stopCapture();
+    bool isRecording() const { return m_isRecording; }
+
     const AudioFormat& processingFormat() const { return m_processingFormat; }
     // The source of the per-frame voice probabilities, shared with the live-buffer handler.
     const std::shared_ptr<NoiseProcessor>& vadProcessor() const { return m_vadProcessor; }
 
 private:
-    // Capture state (raw buffers, recording flag, stream subscription) joins these with the
-    // capture half of the recorder.
+    // What the live handler shares with the recorder; the handler holds it weakly, so it never
+    // keeps the recorder's state alive.
+    struct CaptureState;
+
+    // On the capture queue: appends the buffer and runs it through the processor, while the
+    // capture `generation` is the current one.
+    static void handleLiveBuffer(CaptureState& state, NoiseProcessor& processor, quint64 generation,
+                                 const AudioBuffer& buffer);
+    AudioStreamHub& hub() const;
+
+    std::shared_ptr<CaptureState> m_capture;
+    bool m_isRecording = false;
+    std::optional<AudioStreamHub::SubscriberID> m_subscriberID;
+    AudioStreamHub* m_hub = nullptr;        // null: the shared stream
+    AudioStreamHub* m_captureHub = nullptr; // the stream of the running capture
     std::shared_ptr<NoiseProcessor> m_vadProcessor;
     AudioFormat m_processingFormat;
 };

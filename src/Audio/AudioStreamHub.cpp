@@ -1,1 +1,394 @@
 #include "Audio/AudioStreamHub.h"
+
+#include "Audio/AUHALInputRecorder.h"
+#include "Audio/AudioBreadcrumb.h"
+#include "Audio/AudioDeviceManager.h"
+#include "Audio/AudioLevelProcessor.h"
+#include "Foundation/Clock.h"
+#include "Foundation/Log.h"
+#include "Foundation/UserDefaults.h"
+#include "Foundation/VantuError.h"
+#include "Platform/CrashReporter.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
+#include <exception>
+
+VANTU_LOGGING_CATEGORY(lcAudioStreamHub, "AudioStreamHub")
+
+namespace vantu {
+
+namespace {
+
+constexpr std::chrono::milliseconds retryStep{150};
+
+QString errorText(const std::exception& error)
+{
+    if (const auto* vantuError = dynamic_cast<const VantuError*>(&error))
+        return vantuError->description();
+    return QString::fromUtf8(error.what());
+}
+
+QString deviceNameOrUnknown(quint32 deviceID)
+{
+    return AudioDeviceManager::deviceName(deviceID).value_or(QStringLiteral("Unknown"));
+}
+
+} // namespace
+
+const QString AudioStreamHub::alwaysListeningKey = QStringLiteral("alwaysListening");
+
+AudioStreamHub& AudioStreamHub::shared()
+{
+    static AudioStreamHub* const instance = [] {
+        auto* hub = new AudioStreamHub;
+        if (QCoreApplication* app = QCoreApplication::instance(); app && hub->thread() != app->thread())
+            hub->moveToThread(app->thread());
+        return hub;
+    }();
+    return *instance;
+}
+
+AudioStreamHub::AudioStreamHub(QObject* parent)
+    : QObject(parent)
+{
+}
+
+AudioStreamHub::~AudioStreamHub()
+{
+    std::lock_guard lock(m_stateMutex);
+    cancelIdleTimerLocked();
+    delete m_idleTimer;
+    m_idleTimer = nullptr;
+    teardownLocked();
+    m_ringBuffer.removeAll();
+}
+
+bool AudioStreamHub::isOnOwnThread() const
+{
+    return QThread::currentThread() == thread();
+}
+
+int AudioStreamHub::subscriberCount() const
+{
+    std::lock_guard lock(m_subscriberLock);
+    return int(m_subscribers.size());
+}
+
+bool AudioStreamHub::isIdleSuspensionArmed() const
+{
+    std::lock_guard lock(m_stateMutex);
+    return m_idleArmed;
+}
+
+void AudioStreamHub::ensureRunning()
+{
+    std::lock_guard lock(m_stateMutex);
+    if (m_isRunning.load())
+        return;
+    // Followed from here on even when the device is missing now: plugging one in starts the stream.
+    installDeviceObserver();
+    const quint32 device = AudioDeviceManager::effectiveInputDeviceID();
+    if (!AudioDeviceManager::isAlive(device)) {
+        qCWarning(lcAudioStreamHub, "Device %u is not alive, deferring start", device);
+        return;
+    }
+    startLocked(device);
+}
+
+bool AudioStreamHub::startLocked(quint32 deviceID)
+{
+    std::exception_ptr lastError;
+    QString lastErrorText;
+    for (int attempt = 1; attempt <= startAttempts; ++attempt) {
+        if (attempt > 1) {
+            qCInfo(lcAudioStreamHub, "AUHAL start retry %ld/%ld", long(attempt), long(startAttempts));
+            Clock::shared().sleep(retryStep * (attempt - 1));
+        }
+        auto recorder = std::make_unique<AUHALInputRecorder>();
+        try {
+            recorder->setup(deviceID);
+        } catch (const std::exception& error) {
+            lastError = std::current_exception();
+            lastErrorText = errorText(error);
+            qCWarning(lcAudioStreamHub).noquote()
+                << QStringLiteral("AUHAL setup attempt %1 failed: %2").arg(attempt).arg(lastErrorText);
+            continue;
+        }
+        // The hub outlives every unit it starts: its destructor tears the unit down, after which
+        // nothing is delivered.
+        recorder->setOnBuffer([this](const AudioBuffer& buffer) { handleBuffer(buffer); });
+        try {
+            recorder->start();
+        } catch (const std::exception& error) {
+            lastError = std::current_exception();
+            lastErrorText = errorText(error);
+            qCWarning(lcAudioStreamHub).noquote()
+                << QStringLiteral("AUHAL start attempt %1 failed: %2").arg(attempt).arg(lastErrorText);
+            recorder->teardown();
+            continue;
+        }
+
+        m_auhal = std::move(recorder);
+        m_currentDeviceID.store(deviceID);
+        m_isRunning.store(true);
+        qCInfo(lcAudioStreamHub, "AudioStreamHub started — device %u (%s)", deviceID,
+               qUtf8Printable(deviceNameOrUnknown(deviceID)));
+        leaveAudioBreadcrumb(QStringLiteral("audio.hub"), QStringLiteral("Started"),
+                             {{QStringLiteral("deviceID"), QVariant::fromValue<quint32>(deviceID)},
+                              {QStringLiteral("attempt"), attempt}});
+        // A stream started by a subscription follows device changes too, not only one started at
+        // launch.
+        installDeviceObserver();
+        return true;
+    }
+
+    qCWarning(lcAudioStreamHub).noquote()
+        << QStringLiteral("AudioStreamHub failed to start after %1 attempts: %2").arg(startAttempts).arg(lastErrorText);
+    try {
+        if (lastError)
+            std::rethrow_exception(lastError);
+    } catch (const std::exception& error) {
+        CrashReporter::shared().captureError(error, QStringLiteral("audio"),
+                                             {{QStringLiteral("component"), QStringLiteral("AudioStreamHub")},
+                                              {QStringLiteral("deviceID"), QVariant::fromValue<quint32>(deviceID)}});
+    }
+    return false;
+}
+
+void AudioStreamHub::teardownLocked()
+{
+    if (!m_auhal)
+        return;
+    // Once this returns nothing more is delivered, including buffers still queued.
+    m_auhal->teardown();
+    m_auhal.reset();
+    m_isRunning.store(false);
+    m_currentDeviceID.store(0);
+    qCInfo(lcAudioStreamHub, "AudioStreamHub AUHAL torn down");
+}
+
+void AudioStreamHub::cancelIdleTimerLocked()
+{
+    // A suspension already queued for the idle queue sees the new generation and does nothing.
+    ++m_idleGeneration;
+    m_idleArmed = false;
+    if (isOnOwnThread() && m_idleTimer)
+        m_idleTimer->stop();
+}
+
+void AudioStreamHub::restartIfSuspendedLocked()
+{
+    cancelIdleTimerLocked();
+    if (m_isRunning.load())
+        return;
+    const quint32 device = AudioDeviceManager::effectiveInputDeviceID();
+    if (!AudioDeviceManager::isAlive(device)) {
+        qCWarning(lcAudioStreamHub, "Device %u is not alive, cannot restart", device);
+        return;
+    }
+    qCInfo(lcAudioStreamHub, "Restarting AUHAL after idle suspension");
+    startLocked(device);
+}
+
+AudioStreamHub::SubscriberID AudioStreamHub::registerHandler(BufferHandler handler)
+{
+    const SubscriberID id{QUuid::createUuid()};
+    std::lock_guard lock(m_subscriberLock);
+    m_subscribers.insert(id, std::move(handler));
+    return id;
+}
+
+AudioStreamHub::Subscription AudioStreamHub::subscribe(BufferHandler handler)
+{
+    Subscription subscription;
+    subscription.id = subscribe(std::move(handler), [&subscription](const AudioBufferList& preRoll) {
+        subscription.preRoll = preRoll;
+    });
+    return subscription;
+}
+
+AudioStreamHub::SubscriberID AudioStreamHub::subscribe(BufferHandler handler, PreRollHandler takePreRoll)
+{
+    std::lock_guard lock(m_stateMutex);
+    restartIfSuspendedLocked();
+    if (!m_auhal) {
+        if (takePreRoll)
+            takePreRoll({});
+        return registerHandler(std::move(handler));
+    }
+    // handleBuffer runs on the same serial queue: no buffer arrives between the drain and the
+    // registration, so each one is either in the pre-roll or delivered to the handler.
+    return m_auhal->processingQueue().sync([&] {
+        const AudioBufferList preRoll = m_ringBuffer.drain();
+        if (takePreRoll)
+            takePreRoll(preRoll);
+        return registerHandler(std::move(handler));
+    });
+}
+
+AudioStreamHub::SubscriberID AudioStreamHub::addLiveSubscriber(BufferHandler handler)
+{
+    std::lock_guard lock(m_stateMutex);
+    restartIfSuspendedLocked();
+    return registerHandler(std::move(handler));
+}
+
+void AudioStreamHub::unsubscribe(const SubscriberID& id)
+{
+    int remaining = 0;
+    {
+        std::lock_guard lock(m_subscriberLock);
+        m_subscribers.remove(id);
+        remaining = int(m_subscribers.size());
+    }
+    if (remaining > 0)
+        return;
+    if (isOnOwnThread()) {
+        lastSubscriberLeft();
+        return;
+    }
+    // From a handler (the capture queue cannot tear down its own unit) or another thread: the rest
+    // runs on the GUI thread, without waiting for it.
+    QMetaObject::invokeMethod(this, [this] { lastSubscriberLeft(); }, Qt::QueuedConnection);
+}
+
+void AudioStreamHub::lastSubscriberLeft()
+{
+    if (subscriberCount() > 0)
+        return; // someone subscribed again in the meantime
+    if (!UserDefaults::standard().boolForKey(alwaysListeningKey)) {
+        qCInfo(lcAudioStreamHub, "alwaysListening=false — teardown immediately after unsubscribe");
+        std::lock_guard lock(m_stateMutex);
+        teardownLocked();
+        m_ringBuffer.removeAll();
+        return;
+    }
+    armIdleTimer();
+}
+
+void AudioStreamHub::armIdleTimer()
+{
+    std::lock_guard lock(m_stateMutex);
+    cancelIdleTimerLocked();
+    const quint64 generation = m_idleGeneration;
+    m_idleArmed = true;
+    delete m_idleTimer; // on the GUI thread, never from its own timeout
+    m_idleTimer = Clock::shared().createTimer(this);
+    m_idleTimer->setSingleShot(true);
+    connect(m_idleTimer, &Timer::timeout, this, [this, generation] {
+        m_idleQueue.async([this, generation] { idleTimeoutFired(generation); });
+    });
+    m_idleTimer->start(std::chrono::duration_cast<std::chrono::milliseconds>(idleTimeout));
+}
+
+void AudioStreamHub::idleTimeoutFired(quint64 generation)
+{
+    {
+        std::lock_guard lock(m_stateMutex);
+        if (generation != m_idleGeneration)
+            return; // cancelled or re-armed after this one was queued
+        m_idleArmed = false;
+        if (subscriberCount() != 0)
+            return;
+        qCInfo(lcAudioStreamHub, "Idle timeout — suspending AUHAL");
+        leaveAudioBreadcrumb(QStringLiteral("audio.hub"), QStringLiteral("Idle suspend"));
+        teardownLocked();
+        m_ringBuffer.removeAll();
+    }
+}
+
+void AudioStreamHub::stop()
+{
+    std::lock_guard lock(m_stateMutex);
+    cancelIdleTimerLocked();
+    teardownLocked();
+    m_ringBuffer.removeAll();
+}
+
+void AudioStreamHub::installDeviceObserver()
+{
+    if (m_deviceObserver)
+        return;
+    m_deviceObserver = NotificationCenter::defaultCenter().addObserver(
+        AudioDeviceManager::devicesDidChangeNotification, this,
+        [this](const Notification&) { handleDevicesDidChange(); });
+}
+
+void AudioStreamHub::handleDevicesDidChange()
+{
+    bool armIdle = false;
+    {
+        std::lock_guard lock(m_stateMutex);
+        const quint32 device = AudioDeviceManager::effectiveInputDeviceID();
+        const quint32 current = m_currentDeviceID.load();
+        if (device == current)
+            return;
+        if (!m_isRunning.load()) {
+            // A stopped stream (suspended, failed, or turned off) reopens only for someone: a
+            // subscriber, or the always-listening setting, which then suspends it again when idle.
+            const bool hasSubscribers = subscriberCount() > 0;
+            if (!hasSubscribers && !UserDefaults::standard().boolForKey(alwaysListeningKey))
+                return;
+            armIdle = !hasSubscribers;
+        }
+        qCInfo(lcAudioStreamHub, "Effective device changed: %u → %u", current, device);
+        switchDeviceLocked();
+        armIdle = armIdle && m_isRunning.load();
+    }
+    if (armIdle)
+        armIdleTimer();
+}
+
+void AudioStreamHub::switchDevice()
+{
+    std::lock_guard lock(m_stateMutex);
+    switchDeviceLocked();
+}
+
+void AudioStreamHub::switchDeviceLocked()
+{
+    const quint32 device = AudioDeviceManager::effectiveInputDeviceID();
+    const QString name = deviceNameOrUnknown(device);
+    qCInfo(lcAudioStreamHub, "Switching device to %s (%u)", qUtf8Printable(name), device);
+    leaveAudioBreadcrumb(QStringLiteral("audio.hub"), QStringLiteral("Device switch: ") + name,
+                         {{QStringLiteral("deviceID"), QVariant::fromValue<quint32>(device)},
+                          {QStringLiteral("isBluetooth"), AudioDeviceManager::isBluetooth(device)}});
+    teardownLocked();
+    m_ringBuffer.removeAll();
+    if (AudioDeviceManager::isAlive(device))
+        startLocked(device);
+    else
+        qCWarning(lcAudioStreamHub, "New device %u is not alive after switch", device);
+}
+
+void AudioStreamHub::handleBuffer(const AudioBuffer& buffer)
+{
+    m_ringBuffer.append(buffer);
+    const float level = AudioLevelProcessor::level(buffer);
+    {
+        std::lock_guard lock(m_peakLock);
+        m_peakLevel = std::max(m_peakLevel, level);
+    }
+    QHash<SubscriberID, BufferHandler> subscribers;
+    {
+        std::lock_guard lock(m_subscriberLock);
+        subscribers = m_subscribers;
+    }
+    for (const BufferHandler& handler : std::as_const(subscribers)) {
+        if (handler)
+            handler(buffer);
+    }
+}
+
+float AudioStreamHub::consumePeakLevel()
+{
+    std::lock_guard lock(m_peakLock);
+    const float peak = m_peakLevel;
+    m_peakLevel = 0;
+    return peak;
+}
+
+} // namespace vantu

@@ -1,8 +1,142 @@
-// AudioStreamHub: being written now by engineer "stream" (shared microphone stream, recorder capture, preview).
 #pragma once
+
+#include "Audio/AudioBuffer.h"
+#include "Audio/AudioFormat.h"
+#include "Audio/AudioRingBuffer.h"
+#include "Foundation/NotificationCenter.h"
+#include "Foundation/SerialQueue.h"
+
+#include <QHash>
+#include <QObject>
+#include <QUuid>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 
 namespace vantu {
 
-class AudioStreamHub;
+class AUHALInputRecorder;
+class Timer;
+
+// The one microphone stream of the process: at most one capture unit on the effective input
+// device, whose 48 kHz mono buffers go to every subscriber (the dictation recorder, the level
+// preview). While it runs it keeps the last 0.5 s as pre-roll for a new subscriber and the peak
+// level since it was last read.
+//
+// With "alwaysListening" on the stream stays open between dictations and suspends itself 300 s
+// after the last subscriber left; with it off, it opens on the first subscription and closes when
+// the last subscriber leaves. It follows changes of the effective input device.
+//
+// Control calls (ensureRunning, stop, subscribe, addLiveSubscriber, switchDevice) come from the
+// GUI thread; starts, teardowns and the idle suspension are serialised by one lock, so that a
+// suspension never interleaves with a subscription that restarts the stream. A start may block the
+// calling thread (opening the device, and 0.15 s + 0.30 s between failed attempts).
+//
+// Handlers run on the running unit's capture queue, once per buffer, in capture order. A handler
+// may call unsubscribe() (what follows the last subscriber's leaving then runs on the GUI thread)
+// but must not call subscribe(), which waits on that queue.
+class AudioStreamHub : public QObject {
+    Q_OBJECT
+public:
+    struct SubscriberID {
+        QUuid id;
+        friend bool operator==(const SubscriberID&, const SubscriberID&) = default;
+    };
+    using BufferHandler = std::function<void(const AudioBuffer&)>;
+    // Receives the pre-roll (oldest first) on the capture queue, before the handler's first buffer.
+    using PreRollHandler = std::function<void(const AudioBufferList&)>;
+    struct Subscription {
+        AudioBufferList preRoll; // oldest first
+        SubscriberID id;
+    };
+
+    static constexpr std::chrono::seconds idleTimeout{300};
+    static constexpr double preRollDuration = 0.5;
+    static constexpr int startAttempts = 3;
+    static const QString alwaysListeningKey; // "alwaysListening"
+
+    // The process's stream, created on first use (on the GUI thread).
+    static AudioStreamHub& shared();
+
+    // A stream of its own (tests); the process uses shared().
+    explicit AudioStreamHub(QObject* parent = nullptr);
+    ~AudioStreamHub() override;
+
+    // Starts the stream if it is not running and the effective device is alive, and follows device
+    // changes from then on. Arms no idle suspension.
+    void ensureRunning();
+    // Cancels a pending idle suspension, closes the stream and empties the pre-roll. Subscribers
+    // stay registered and receive nothing until the stream starts again.
+    void stop();
+    // Restarts a suspended stream, then registers the handler and takes the pre-roll in one step on
+    // the capture queue: every buffer is either in the pre-roll or delivered to the handler.
+    Subscription subscribe(BufferHandler handler);
+    // The same, handing the pre-roll to `takePreRoll` on the capture queue within that step, so
+    // that whoever processes the pre-roll sees it before any live buffer.
+    SubscriberID subscribe(BufferHandler handler, PreRollHandler takePreRoll);
+    // Restarts a suspended stream and registers the handler; the pre-roll stays in the ring.
+    SubscriberID addLiveSubscriber(BufferHandler handler);
+    // Removes the handler (an unknown id is ignored); after the last one, closes the stream
+    // ("alwaysListening" off) or arms the idle suspension (on).
+    void unsubscribe(const SubscriberID& id);
+    // Moves the stream to the current effective input device; subscribers stay registered.
+    void switchDevice();
+    // The highest buffer level (0 to 1) since the previous call; resets it to 0.
+    float consumePeakLevel();
+
+    AudioRingBuffer& ringBuffer() { return m_ringBuffer; }
+    const AudioFormat& processingFormat() const { return m_processingFormat; }
+    bool isRunning() const { return m_isRunning.load(); }
+    quint32 currentDeviceID() const { return m_currentDeviceID.load(); }
+    int subscriberCount() const;
+    // True while an idle suspension is pending.
+    bool isIdleSuspensionArmed() const;
+
+private:
+    // Everything named ...Locked runs with m_stateMutex held.
+    bool startLocked(quint32 deviceID);
+    void teardownLocked();
+    void restartIfSuspendedLocked();
+    void cancelIdleTimerLocked();
+    void switchDeviceLocked();
+    void installDeviceObserver();
+    void armIdleTimer();
+    void idleTimeoutFired(quint64 generation);
+    void handleDevicesDidChange();
+    void lastSubscriberLeft();
+    void handleBuffer(const AudioBuffer& buffer);
+    SubscriberID registerHandler(BufferHandler handler);
+    bool isOnOwnThread() const;
+
+    const AudioFormat m_processingFormat = AudioFormat::processingFormat();
+    AudioRingBuffer m_ringBuffer{preRollDuration, AudioFormat::processingFormat().sampleRate};
+
+    mutable std::mutex m_stateMutex; // starts, teardowns, the idle generation, the device observer
+    std::unique_ptr<AUHALInputRecorder> m_auhal;
+    std::atomic<quint32> m_currentDeviceID{0};
+    std::atomic<bool> m_isRunning{false};
+    quint64 m_idleGeneration = 0; // a pending suspension runs only while this is unchanged
+    bool m_idleArmed = false;
+    std::optional<NotificationCenter::ObserverId> m_deviceObserver;
+
+    mutable std::mutex m_subscriberLock;
+    QHash<SubscriberID, BufferHandler> m_subscribers;
+
+    std::mutex m_peakLock;
+    float m_peakLevel = 0;
+
+    Timer* m_idleTimer = nullptr; // GUI thread only
+    // Last member: destroyed first, after what it runs has finished.
+    SerialQueue m_idleQueue{QStringLiteral("ai.vantu.audiohub.idle")};
+};
+
+inline size_t qHash(const AudioStreamHub::SubscriberID& id, size_t seed = 0) noexcept
+{
+    return qHash(id.id, seed);
+}
 
 } // namespace vantu
