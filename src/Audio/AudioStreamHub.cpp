@@ -197,7 +197,7 @@ AudioStreamHub::SubscriberID AudioStreamHub::registerHandler(BufferHandler handl
 {
     const SubscriberID id{QUuid::createUuid()};
     std::lock_guard lock(m_subscriberLock);
-    m_subscribers.insert(id, std::move(handler));
+    m_subscribers.append({id, std::move(handler)});
     return id;
 }
 
@@ -241,7 +241,7 @@ void AudioStreamHub::unsubscribe(const SubscriberID& id)
     int remaining = 0;
     {
         std::lock_guard lock(m_subscriberLock);
-        m_subscribers.remove(id);
+        m_subscribers.removeIf([&id](const auto& entry) { return entry.first == id; });
         remaining = int(m_subscribers.size());
     }
     if (remaining > 0)
@@ -372,15 +372,16 @@ void AudioStreamHub::handleBuffer(const AudioBuffer& buffer)
         std::lock_guard lock(m_peakLock);
         m_peakLevel = std::max(m_peakLevel, level);
     }
-    QHash<SubscriberID, BufferHandler> subscribers;
+    QList<std::pair<SubscriberID, BufferHandler>> subscribers;
     {
         std::lock_guard lock(m_subscriberLock);
         subscribers = m_subscribers;
     }
-    for (const BufferHandler& handler : std::as_const(subscribers)) {
+    for (const auto& [id, handler] : std::as_const(subscribers)) {
         if (handler)
             handler(buffer);
     }
+    m_deliveredBuffers.fetch_add(1);
 }
 
 float AudioStreamHub::consumePeakLevel()

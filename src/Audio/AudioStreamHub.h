@@ -7,6 +7,7 @@
 #include "Foundation/SerialQueue.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QUuid>
 
@@ -16,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace vantu {
 
@@ -36,7 +38,8 @@ class Timer;
 // suspension never interleaves with a subscription that restarts the stream. A start may block the
 // calling thread (opening the device, and 0.15 s + 0.30 s between failed attempts).
 //
-// Handlers run on the running unit's capture queue, once per buffer, in capture order. A handler
+// Handlers run on the running unit's capture queue, once per buffer, in capture order, one after
+// the other in the order they subscribed. A handler
 // may call unsubscribe() (what follows the last subscriber's leaving then runs on the GUI thread)
 // but must not call subscribe(), which waits on that queue.
 class AudioStreamHub : public QObject {
@@ -95,6 +98,8 @@ public:
     int subscriberCount() const;
     // True while an idle suspension is pending.
     bool isIdleSuspensionArmed() const;
+    // Buffers received from capture units and handed to every subscriber so far.
+    quint64 deliveredBufferCount() const { return m_deliveredBuffers.load(); }
 
 private:
     // Everything named ...Locked runs with m_stateMutex held.
@@ -124,7 +129,9 @@ private:
     std::optional<NotificationCenter::ObserverId> m_deviceObserver;
 
     mutable std::mutex m_subscriberLock;
-    QHash<SubscriberID, BufferHandler> m_subscribers;
+    // In subscription order; implicitly shared, so the copy made per buffer costs no allocation.
+    QList<std::pair<SubscriberID, BufferHandler>> m_subscribers;
+    std::atomic<quint64> m_deliveredBuffers{0};
 
     std::mutex m_peakLock;
     float m_peakLevel = 0;
