@@ -59,6 +59,9 @@ public:
             environment.insert(QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE"), desktopFile);
         if (accessible)
             environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        // Qt 6.4 does not register with a bus named by AT_SPI_BUS_ADDRESS; desktop applications find
+        // the accessibility bus through the session bus, and so does this one.
+        environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.start(QStringLiteral(VANTU_DESKTOP_TEST_APP), arguments);

@@ -162,6 +162,8 @@ AtspiAccessible* applicationOf(qint64 processID, const Query& query)
     AtspiAccessible* desktop = atspi_get_desktop(0);
     if (!desktop)
         return nullptr;
+    // The desktop's list of applications is kept from the registry's announcements; ask afresh.
+    atspi_accessible_clear_cache(desktop);
     GError* error = nullptr;
     const gint count = atspi_accessible_get_child_count(desktop, &error);
     AtspiAccessible* found = nullptr;
@@ -233,8 +235,11 @@ AtspiAccessibility::~AtspiAccessibility() = default;
 
 bool AtspiAccessibility::ensureInitialized()
 {
+    // libatspi keeps the desktop's application list from the registry's announcements, which it
+    // only sees while a GLib loop runs on its context; a fresh connection per query lists every
+    // application registered by now.
     if (m_initialized)
-        return m_available;
+        atspi_exit();
     m_initialized = true;
     const int status = atspi_init();
     m_available = status == 0 || status == 1;

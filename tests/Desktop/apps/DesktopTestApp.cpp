@@ -4,6 +4,7 @@
 //   --field-depth N     nest the address field N containers below the window (default 2)
 //   --lines A B         show two large lines of text instead of the form (screen text tests)
 //   --size WxH          window size
+//   --blank             an empty window
 //   --title T           window title
 //
 // Commands: "text" (the line edit's text, base64), "clear", "focus edit|button|address",
@@ -65,12 +66,15 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     int fieldDepth = 2;
+    bool blank = false;
     QStringList lines;
     QSize size(640, 320);
     QString title = QStringLiteral("Vantu desktop test");
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QStringLiteral("--field-depth") && i + 1 < args.size())
             fieldDepth = args[++i].toInt();
+        else if (args[i] == QStringLiteral("--blank"))
+            blank = true;
         else if (args[i] == QStringLiteral("--lines") && i + 2 < args.size())
             lines = {args[i + 1], args[i + 2]}, i += 2;
         else if (args[i] == QStringLiteral("--size") && i + 1 < args.size()) {
@@ -91,7 +95,9 @@ int main(int argc, char* argv[])
     QLineEdit* address = nullptr;
     QLineEdit* edit = nullptr;
     QPushButton* button = nullptr;
-    if (!lines.isEmpty()) {
+    if (blank) {
+        window.setMinimumSize(1, 1);
+    } else if (!lines.isEmpty()) {
         for (const QString& text : lines) {
             auto* label = new QLabel(text);
             QFont font = label->font();
