@@ -31,11 +31,17 @@ std::unique_ptr<DesktopTestApp> startAccessibleApp(const QString& id, QStringLis
     return app;
 }
 
-TEST(AccessibilityTest, focusCheckFindsAFocusedLineEdit)
+TEST(AccessibilityTest, focusCheckTellsLineEditsFromButtons)
 {
     VANTU_REQUIRE_ACCESSIBILITY_BUS();
     auto app = startAccessibleApp(QStringLiteral("org.vantu.FocusTestApp"));
     ASSERT_TRUE(app);
+    app->command(QStringLiteral("focus edit"));
+    EXPECT_TRUE(waitUntil([] { return TextInsertionManager::focusedElementIsTextInput() == FocusCheckResult::textInput(); }));
+    app->command(QStringLiteral("focus button"));
+    EXPECT_TRUE(waitUntil([] {
+        return TextInsertionManager::focusedElementIsTextInput() == FocusCheckResult::notTextInput(QStringLiteral("push button"));
+    }));
     app->command(QStringLiteral("focus edit"));
     EXPECT_TRUE(waitUntil([] { return TextInsertionManager::focusedElementIsTextInput() == FocusCheckResult::textInput(); }));
 }
@@ -65,6 +71,9 @@ TEST(AccessibilityTest, addressFieldOfABrowser)
         app->command(QStringLiteral("address %1").arg(b64(text)));
         app->command(QStringLiteral("text"));  // the field has its text once the application answered
         EXPECT_EQ(BrowserURLDetector::activeTabURL(browserID), std::nullopt) << text.toStdString();
+        // The same field, read again, still yields addresses.
+        app->command(QStringLiteral("address %1").arg(b64(QStringLiteral("example.org"))));
+        EXPECT_TRUE(waitUntil([] { return BrowserURLDetector::activeTabURL(browserID) == QStringLiteral("https://example.org"); }));
     }
 }
 

@@ -235,11 +235,8 @@ AtspiAccessibility::~AtspiAccessibility() = default;
 
 bool AtspiAccessibility::ensureInitialized()
 {
-    // libatspi keeps the desktop's application list from the registry's announcements, which it
-    // only sees while a GLib loop runs on its context; a fresh connection per query lists every
-    // application registered by now.
     if (m_initialized)
-        atspi_exit();
+        return m_available;
     m_initialized = true;
     const int status = atspi_init();
     m_available = status == 0 || status == 1;
