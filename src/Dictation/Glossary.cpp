@@ -1,9 +1,14 @@
 #include "Dictation/Glossary.h"
 
+#include "Dictation/RemoteDictionaryManager.h"
+#include "Models/DictionaryWord.h"
+#include "Models/ModelContext.h"
+
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <exception>
 
 namespace vantu {
 
@@ -16,6 +21,65 @@ QString equivalenceKey(const QString& text)
 }
 
 } // namespace
+
+QList<Glossary::UserWord> Glossary::fetchUserRows(ModelContext& context)
+{
+    QList<UserWord> rows;
+    try {
+        FetchDescriptor descriptor;
+        descriptor.sortBy = {SortDescriptor::forward(QStringLiteral("createdAt"))};
+        for (const auto& word : context.fetch<DictionaryWord>(descriptor))
+            rows.append({word->word(), word->category()});
+    } catch (const std::exception&) {
+        return {};
+    }
+    return rows;
+}
+
+QStringList Glossary::fetchUserWords(ModelContext& context)
+{
+    QStringList words;
+    for (const UserWord& row : fetchUserRows(context))
+        words.append(row.word);
+    return words;
+}
+
+QCoro::Task<QList<SystemDictionary::Group>> Glossary::systemDictionaryGroups()
+{
+    co_return systemGroups(RemoteDictionaryManager::shared().cachedGroups());
+}
+
+QCoro::Task<QStringList> Glossary::systemDictionaryWords()
+{
+    co_return wordsOf(co_await systemDictionaryGroups());
+}
+
+QCoro::Task<QStringList> Glossary::mergedVocabulary(ModelContext& context)
+{
+    const QStringList userWords = fetchUserWords(context);
+    const QStringList systemWords = co_await systemDictionaryWords();
+    co_return mergeVocabulary(systemWords, userWords);
+}
+
+QCoro::Task<std::optional<QString>> Glossary::glossaryPromptLine(ModelContext& context)
+{
+    co_return promptLine(co_await mergedVocabulary(context));
+}
+
+QCoro::Task<QList<VocabularyGroup>> Glossary::groupedVocabulary(ModelContext& context)
+{
+    const QList<UserWord> rows = fetchUserRows(context);
+    const QList<SystemDictionary::Group> groups = co_await systemDictionaryGroups();
+    co_return groupVocabulary(groups, rows);
+}
+
+QStringList Glossary::categoryNames(ModelContext& context)
+{
+    QList<std::optional<QString>> categories;
+    for (const UserWord& row : fetchUserRows(context))
+        categories.append(row.category);
+    return sortedCategoryNames(categories);
+}
 
 QList<SystemDictionary::Group> Glossary::systemGroups(const std::optional<QList<RemoteDictionaryGroup>>& cachedGroups)
 {

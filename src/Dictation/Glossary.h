@@ -8,8 +8,11 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <qcorotask.h>
 
 namespace vantu {
+
+class ModelContext;
 
 // The glossary: the spellings the service should prefer, from the system dictionary (built-in or
 // downloaded) and the user's own dictionary words, in the shapes the dictation needs.
@@ -23,6 +26,25 @@ public:
         std::optional<QString> category;
     };
 
+    // The user's words, oldest first (a failed fetch counts as none).
+    static QStringList fetchUserWords(ModelContext& context);
+    // The system dictionary in force (RemoteDictionaryManager::shared(), else the built-in one).
+    static QCoro::Task<QStringList> systemDictionaryWords();
+    static QCoro::Task<QList<SystemDictionary::Group>> systemDictionaryGroups();
+    // System words first, then the user's, each word once.
+    static QCoro::Task<QStringList> mergedVocabulary(ModelContext& context);
+    // "Glossary: " + the merged vocabulary joined with ", "; none when it is empty.
+    static QCoro::Task<std::optional<QString>> glossaryPromptLine(ModelContext& context);
+    // The system groups, the user's words filed into them or into groups of their own, and the
+    // uncategorised user words last.
+    static QCoro::Task<QList<VocabularyGroup>> groupedVocabulary(ModelContext& context);
+    // The categories of the user's words, each once, sorted.
+    static QStringList categoryNames(ModelContext& context);
+
+    // The operations above over plain values:
+
+    // The user's words with their categories, oldest first (a failed fetch counts as none).
+    static QList<UserWord> fetchUserRows(ModelContext& context);
     // The system groups in force: the built-in ones while nothing was downloaded (`cachedGroups`
     // absent), otherwise the downloaded ones, even when there are none.
     static QList<SystemDictionary::Group> systemGroups(const std::optional<QList<RemoteDictionaryGroup>>& cachedGroups);

@@ -1,6 +1,12 @@
 #include "Dictation/PolishService.h"
 
 #include "Dictation/PolishPrompts.h"
+#include "Foundation/Log.h"
+#include "Service/VantuAPIClient.h"
+
+#include <QMap>
+
+VANTU_LOGGING_CATEGORY(lcPolishService, "PolishService")
 
 namespace vantu {
 
@@ -52,6 +58,25 @@ QList<QVariantMap> PolishService::buildMessages(const QString& rules, const QStr
 
     messages.append(message("user", QStringLiteral("<transcript>") + transcript + QStringLiteral("</transcript>")));
     return messages;
+}
+
+QCoro::Task<PolishOutput> PolishService::polish(QString transcript, QString locale, std::optional<QString> outputLocale,
+                                                std::optional<QString> screenText,
+                                                std::optional<QString> customInstructions,
+                                                QList<VocabularyGroup> vocabulary, CancellationToken cancellation)
+{
+    QString rules = PolishPrompts::polishingRules(locale);
+    if (!vocabulary.isEmpty())
+        rules += PolishPrompts::categorizedVocabularySection(vocabulary, locale);
+    QList<QMap<QString, QString>> messages;
+    for (const QVariantMap& message : buildMessages(rules, transcript, locale, outputLocale, screenText, customInstructions)) {
+        QMap<QString, QString> entry;
+        for (auto it = message.constBegin(); it != message.constEnd(); ++it)
+            entry.insert(it.key(), it.value().toString());
+        messages.append(entry);
+    }
+    VantuAPIClient& client = m_client ? *m_client : VantuAPIClient::shared();
+    co_return co_await client.polish(std::move(messages), locale, screenText.has_value(), std::move(cancellation));
 }
 
 } // namespace vantu
