@@ -35,6 +35,8 @@ public:
     void start(std::chrono::milliseconds interval) override
     {
         m_interval = interval;
+        if (!attached())
+            return;  // its clock is gone: a timer that never fires
         {
             std::lock_guard lock(m_clock->m_mutex);
             m_due = m_clock->m_nowMs + std::max<qint64>(interval.count(), 0);
@@ -42,14 +44,21 @@ public:
         }
         m_clock->schedule(this);
     }
-    void stop() override { m_clock->unschedule(this); }
+    void stop() override
+    {
+        if (attached())
+            m_clock->unschedule(this);
+    }
     bool isActive() const override
     {
+        if (!attached())
+            return false;
         std::lock_guard lock(m_clock->m_mutex);
         return m_clock->m_timers.contains(const_cast<TestTimer*>(this));
     }
 
     void fire() { Q_EMIT timeout(); }
+    bool attached() const { return m_clock && isLive(m_clock); }
 
     TestClock* m_clock;
     qint64 m_due = 0;

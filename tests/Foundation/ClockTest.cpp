@@ -115,3 +115,16 @@ TEST(SystemClock, DelayWaitsForRealTime)
     EXPECT_FALSE(resumed);
     EXPECT_LE(before.msecsTo(Clock::shared().now()), 5000);
 }
+
+TEST(TestClock, TimersMayOutliveTheirClock)
+{
+    auto clock = std::make_unique<TestClock>();
+    std::unique_ptr<Timer> stopped(clock->createTimer());
+    std::unique_ptr<Timer> running(clock->createTimer());
+    running->start(1s);
+    clock.reset();
+    EXPECT_FALSE(running->isActive());
+    running->stop();
+    stopped->start(1s);
+    EXPECT_FALSE(stopped->isActive());
+}

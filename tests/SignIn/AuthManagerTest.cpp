@@ -1,0 +1,365 @@
+#include "Service/AuthManager.h"
+
+#include "FakeService/FakeService.h"
+#include "Foundation/NotificationCenter.h"
+#include "Foundation/UserDefaults.h"
+#include "Models/DictationMode.h"
+#include "Models/DictationRecord.h"
+#include "Models/DictionaryCategoryMeta.h"
+#include "Models/DictionaryWord.h"
+#include "Models/ModelContainer.h"
+#include "Models/ModelContext.h"
+#include "Models/VantuSchema.h"
+#include "Platform/CrashReporter.h"
+#include "Platform/Fake/FakeCrashReporter.h"
+#include "Platform/Fake/FakeSecretStore.h"
+#include "Platform/Fake/FakeUrlOpener.h"
+#include "Service/KeychainManager.h"
+#include "Support/TestSupport.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using namespace vantu;
+using vantu::test::FakeResponse;
+using vantu::test::FakeService;
+using Key = KeychainManager::Key;
+
+namespace {
+
+class CapturedLog {
+public:
+    CapturedLog()
+    {
+        s_lines.clear();
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& message) {
+            if (QByteArray(context.category) == "ai.vantu.app.AuthManager")
+                s_lines << message;
+        });
+    }
+    ~CapturedLog() { qInstallMessageHandler(m_previous); }
+    static QStringList lines() { return s_lines; }
+    static bool contains(const QString& text)
+    {
+        return std::any_of(s_lines.begin(), s_lines.end(), [&](const QString& l) { return l.contains(text); });
+    }
+
+private:
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous;
+};
+
+class AuthManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(service.start());
+        qputenv("VANTU_API_BASE_URL", service.baseUrl().toString().toUtf8());
+        CrashReporter::setShared(&crashReporter);
+        container = std::make_unique<ModelContainer>(vantuSchema(), storeDir.filePath(QStringLiteral("vantu.store")));
+        manager.setNeighbours({
+            [this] { ++syncCalls; syncOrder << service.requestCount(); },
+            [this] { ++resetCalls; },
+            [this] { return &container->mainContext(); },
+            [this](std::optional<QString> minimum) { minimumVersions << minimum; },
+        });
+        NotificationCenter::defaultCenter().addObserver(QStringLiteral("authStateDidChange"), &observerOwner,
+                                                        [this](const Notification&) { ++authChanges; });
+        service.route("GET", QStringLiteral("/api/v1/me"),
+                      FakeResponse::json(200, R"({"email":"a@b.c","name":"Ann","image":"https://img/a.png"})"));
+    }
+    void TearDown() override
+    {
+        CrashReporter::setShared(nullptr);
+        qunsetenv("VANTU_API_BASE_URL");
+    }
+
+    QString stored(Key key) const { return keychain.load(key).value_or(QStringLiteral("<none>")); }
+    bool fetchesDone() { return vantu::test::waitUntil([&] { return manager.profileFetchesInFlight() == 0; }); }
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(fetchesDone());
+        QCoreApplication::processEvents();
+    }
+
+    QTemporaryDir storeDir;
+    QTemporaryDir settingsDir;
+    FakeService service;
+    FakeSecretStore secrets;
+    KeychainManager keychain{secrets, QStringLiteral("ai.vantu.keychain")};
+    UserDefaults defaults{settingsDir.filePath(QStringLiteral("settings.json"))};
+    FakeUrlOpener opener;
+    FakeCrashReporter crashReporter;
+    vantu::test::ScopedTestClock clock;
+    std::unique_ptr<ModelContainer> container;
+    AuthManager manager{keychain, defaults};
+    QObject observerOwner;
+    int authChanges = 0;
+    int syncCalls = 0;
+    int resetCalls = 0;
+    QList<int> syncOrder;
+    QList<std::optional<QString>> minimumVersions;
+};
+
+} // namespace
+
+TEST(SignInCallback, VerdictsOfTheCallbackAddress)
+{
+    struct Case {
+        const char* address;
+        bool accepted;
+        std::optional<QString> email;
+    };
+    const Case cases[] = {
+        {"vantu://auth/callback?token=t", true, std::nullopt},
+        {"vantu://AUTH/callback?token=t", false, {}},
+        {"vantu://auth/callback/?token=t", false, {}},
+        {"vantu://auth/Callback?token=t", false, {}},
+        {"vantu://auth/callback", false, {}},
+        {"vantu://auth/callback?", false, {}},
+        {"vantu://auth/callback?email=a@b.c", false, {}},
+        {"vantu://auth/callback?token=", false, {}},
+        {"vantu://auth/callback?token", false, {}},
+        {"vantu://auth/callback?token=&token=second", false, {}},
+        {"vantu://auth/callback?email=a%40b.c&token=t", true, QStringLiteral("a@b.c")},
+        {"vantu://auth/callback?token=t&email=a+tag@b.c", true, QStringLiteral("a+tag@b.c")},
+        {"vantu://auth/callback?token=t&email=", true, QString()},
+        {"vantu://auth/callback?token=t&email", true, std::nullopt},
+        {"vantu:auth/callback?token=t", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        const auto parsed = parseSignInCallback(QString::fromUtf8(c.address));
+        ASSERT_EQ(parsed.has_value(), c.accepted);
+        if (parsed) {
+            EXPECT_EQ(parsed->token, QStringLiteral("t"));
+            EXPECT_EQ(parsed->email, c.email);
+        }
+    }
+    EXPECT_EQ(callbackAddressForLog(QStringLiteral("vantu://auth/callback?token=secret")),
+              QStringLiteral("vantu://auth/callback"));
+}
+
+TEST_F(AuthManagerTest, SignInOpensTheWebPageAndMarksASignInPending)
+{
+    manager.signIn(false);
+    manager.signIn(true);
+    ASSERT_EQ(opener.opened.size(), 2);
+    EXPECT_EQ(opener.opened[0], service.url(QStringLiteral("/login/app")));
+    EXPECT_EQ(opener.opened[1].toString(QUrl::FullyEncoded),
+              service.baseUrl().toString() + QStringLiteral("/api/auth/clear-session?next=/api/auth/app-signin"));
+}
+
+TEST_F(AuthManagerTest, ACallbackWithoutAPendingSignInIsRejected)
+{
+    CapturedLog log;
+    manager.handleCallback(QStringLiteral("vantu://auth/callback?token=forged&email=evil@x.y"));
+    EXPECT_FALSE(manager.isAuthenticated());
+    EXPECT_EQ(stored(Key::jwtToken), QStringLiteral("<none>"));
+    EXPECT_TRUE(CapturedLog::contains(QStringLiteral("Invalid callback URL: vantu://auth/callback")));
+    EXPECT_FALSE(CapturedLog::lines().join(QLatin1Char('\n')).contains(QStringLiteral("forged")));
+
+    // A sign-in started more than 15 minutes ago no longer counts.
+    manager.signIn();
+    clock->advance(16min);
+    manager.handleCallback(QStringLiteral("vantu://auth/callback?token=late"));
+    EXPECT_FALSE(manager.isAuthenticated());
+    EXPECT_EQ(authChanges, 0);
+}
+
+TEST_F(AuthManagerTest, AnAcceptedCallbackSignsInFetchesTheProfileThenSyncs)
+{
+    CapturedLog log;
+    auto& context = container->mainContext();
+    auto orphan = std::make_shared<DictationRecord>(QStringLiteral("hello"), QStringLiteral("Hello."), 1.0, 6);
+    context.insert(orphan);
+    auto owned = std::make_shared<DictationRecord>(QStringLiteral("hi"), QStringLiteral("Hi."), 1.0, 3, std::nullopt,
+                                                   std::nullopt, std::nullopt, std::nullopt, QStringLiteral("someone@else"));
+    context.insert(owned);
+    context.save();
+
+    manager.signIn();
+    QSignalSpy authenticated(&manager, &AuthManager::isAuthenticatedChanged);
+    manager.handleCallback(QStringLiteral("vantu://auth/callback?token=tok-1&email=a%40b.c"));
+    EXPECT_TRUE(manager.isAuthenticated());
+    EXPECT_EQ(authenticated.count(), 1);
+    EXPECT_EQ(stored(Key::jwtToken), QStringLiteral("tok-1"));
+    EXPECT_EQ(stored(Key::userEmail), QStringLiteral("a@b.c"));
+    EXPECT_EQ(manager.userEmail(), QStringLiteral("a@b.c"));
+    EXPECT_EQ(authChanges, 1);
+    EXPECT_EQ(orphan->userEmail(), QStringLiteral("a@b.c"));
+    EXPECT_EQ(owned->userEmail(), QStringLiteral("someone@else"));
+    ASSERT_TRUE(crashReporter.user());
+    EXPECT_EQ(crashReporter.user()->email, QStringLiteral("a@b.c"));
+
+    ASSERT_TRUE(service.waitForRequests(1));
+    settle();
+    const auto request = service.requests().first();
+    EXPECT_EQ(request.method, QByteArray("GET"));
+    EXPECT_EQ(request.path, QStringLiteral("/api/v1/me"));
+    EXPECT_EQ(request.header("Authorization"), QByteArray("Bearer tok-1"));
+    for (const auto& header : request.headers)
+        EXPECT_FALSE(header.first.toLower().startsWith("x-")) << header.first.constData();
+    EXPECT_EQ(manager.userName(), QStringLiteral("Ann"));
+    EXPECT_EQ(stored(Key::userImage), QStringLiteral("https://img/a.png"));
+    EXPECT_TRUE(manager.profileFetchedAt().has_value());
+    ASSERT_TRUE(vantu::test::waitUntil([&] { return syncCalls == 1; }));
+    EXPECT_EQ(syncOrder, QList<int>{1});  // after the profile request
+    EXPECT_EQ(minimumVersions, (QList<std::optional<QString>>{std::nullopt}));
+    EXPECT_FALSE(CapturedLog::lines().join(QLatin1Char('\n')).contains(QStringLiteral("tok-1")));
+
+    // The pending sign-in was used up: replaying the address does nothing.
+    manager.handleCallback(QStringLiteral("vantu://auth/callback?token=tok-2&email=a%40b.c"));
+    EXPECT_EQ(stored(Key::jwtToken), QStringLiteral("tok-1"));
+}
+
+TEST_F(AuthManagerTest, ACallbackForAnotherAccountForgetsTheCachedProfileFirst)
+{
+    keychain.save(QStringLiteral("old-token"), Key::jwtToken);
+    keychain.save(QStringLiteral("old@x.y"), Key::userEmail);
+    keychain.save(QStringLiteral("Old Name"), Key::userName);
+    manager.restoreSession();
+    service.route("GET", QStringLiteral("/api/v1/me"), FakeResponse::empty(500));
+    settle();
+
+    manager.signIn();
+    manager.handleCallback(QStringLiteral("vantu://auth/callback?token=new-token"));
+    EXPECT_EQ(manager.userEmail(), std::nullopt);
+    EXPECT_EQ(manager.userName(), std::nullopt);
+    EXPECT_EQ(stored(Key::userEmail), QStringLiteral("<none>"));
+    EXPECT_EQ(stored(Key::userName), QStringLiteral("<none>"));
+    settle();
+    // The failed profile fetch leaves no owner behind for new records.
+    EXPECT_EQ(manager.userEmail(), std::nullopt);
+}
+
+TEST_F(AuthManagerTest, AFailedKeychainSaveLeavesTheStateAsItWas)
+{
+    CapturedLog log;
+    manager.signIn();
+    secrets.failWrites(SecretStore::failed);
+    manager.handleCallback(QStringLiteral("vantu://auth/callback?token=t&email=a%40b.c"));
+    EXPECT_FALSE(manager.isAuthenticated());
+    EXPECT_EQ(authChanges, 0);
+    EXPECT_TRUE(CapturedLog::contains(QStringLiteral("Failed to save JWT token: ")));
+}
+
+TEST_F(AuthManagerTest, ProfileAnswers)
+{
+    keychain.save(QStringLiteral("tok"), Key::jwtToken);
+    keychain.save(QStringLiteral("Kept Name"), Key::userName);
+    manager.restoreSession();  // no e-mail stored: fetches the profile
+    service.route("GET", QStringLiteral("/api/v1/me"),
+                  FakeResponse::json(200, R"({"email":"a@b.c","name":"","minimumAppVersion":3})"));
+    settle();
+    EXPECT_EQ(manager.userName(), QStringLiteral("Kept Name"));
+    EXPECT_EQ(stored(Key::userName), QStringLiteral("Kept Name"));
+    EXPECT_EQ(manager.userEmail(), QStringLiteral("a@b.c"));
+    EXPECT_EQ(minimumVersions, (QList<std::optional<QString>>{std::nullopt}));
+    const auto fetchedAt = manager.profileFetchedAt();
+    ASSERT_TRUE(fetchedAt);
+
+    service.route("GET", QStringLiteral("/api/v1/me"), FakeResponse::json(200, R"({"minimumAppVersion":"2.0.1"})"));
+    clock->advance(299s);
+    manager.refreshProfileIfStale();
+    settle();
+    EXPECT_EQ(service.requestCount(), 1);
+    clock->advance(1s);
+    manager.refreshProfileIfStale();
+    settle();
+    EXPECT_EQ(service.requestCount(), 2);
+    EXPECT_EQ(minimumVersions.last(), QStringLiteral("2.0.1"));
+
+    CapturedLog log;
+    const auto before = manager.profileFetchedAt();
+    service.route("GET", QStringLiteral("/api/v1/me"), FakeResponse::empty(500));
+    clock->advance(400s);
+    manager.refreshProfileIfStale();
+    settle();
+    EXPECT_EQ(manager.profileFetchedAt(), before);
+    EXPECT_TRUE(CapturedLog::contains(QStringLiteral("Failed to fetch profile: HTTP 500")));
+
+    // A forced refresh clears the stamp first; its failure leaves it empty.
+    manager.refreshProfile();
+    EXPECT_FALSE(manager.profileFetchedAt());
+    settle();
+    EXPECT_FALSE(manager.profileFetchedAt());
+}
+
+TEST_F(AuthManagerTest, A401SignsOutAndClearsSyncedDataButKeepsHistory)
+{
+    auto& context = container->mainContext();
+    context.insert(std::make_shared<DictationRecord>(QStringLiteral("a"), QStringLiteral("A."), 1.0, 2, std::nullopt,
+                                                     std::nullopt, std::nullopt, std::nullopt, QStringLiteral("a@b.c")));
+    context.insert(std::make_shared<DictionaryWord>(QStringLiteral("Vantu"), std::nullopt, false));
+    context.insert(std::make_shared<DictationMode>(QStringLiteral("Mail"), QStringLiteral("Formal.")));
+    context.insert(std::make_shared<DictionaryCategoryMeta>(QStringLiteral("技術"), std::nullopt, QStringLiteral("folder")));
+    context.save();
+
+    keychain.save(QStringLiteral("tok"), Key::jwtToken);
+    keychain.save(QStringLiteral("a@b.c"), Key::userEmail);
+    keychain.save(QStringLiteral("Ann"), Key::userName);
+    keychain.save(QStringLiteral("https://img"), Key::userImage);
+    manager.restoreSession();
+    EXPECT_TRUE(manager.isAuthenticated());
+    EXPECT_EQ(authChanges, 0);  // a restore posts nothing
+
+    CapturedLog log;
+    service.route("GET", QStringLiteral("/api/v1/me"), FakeResponse::empty(401));
+    manager.refreshProfile();
+    settle();
+    EXPECT_FALSE(manager.isAuthenticated());
+    EXPECT_EQ(authChanges, 1);
+    EXPECT_EQ(resetCalls, 1);
+    EXPECT_EQ(secrets.itemCount(), 0);
+    EXPECT_TRUE(CapturedLog::contains(QStringLiteral("Token invalid (401), signing out")));
+    EXPECT_TRUE(CapturedLog::contains(QStringLiteral("Signed out")));
+    ASSERT_EQ(crashReporter.userChanges().size(), 2);
+    EXPECT_FALSE(crashReporter.userChanges().last());
+
+    ASSERT_TRUE(vantu::test::waitUntil([&] { return context.fetchCount<DictionaryWord>() == 0; }));
+    EXPECT_EQ(context.fetchCount<DictationMode>(), 0);
+    EXPECT_EQ(context.fetchCount<DictionaryCategoryMeta>(), 0);
+    EXPECT_EQ(context.fetchCount<DictationRecord>(), 1);
+    EXPECT_TRUE(CapturedLog::contains(QStringLiteral("Cleared local synced data (dictionary, modes, categories)")));
+}
+
+TEST_F(AuthManagerTest, AProfileAnswerForASignedOutTokenIsIgnored)
+{
+    keychain.save(QStringLiteral("tok"), Key::jwtToken);
+    manager.restoreSession();
+    service.route("GET", QStringLiteral("/api/v1/me"),
+                  FakeResponse::json(200, R"({"email":"late@x.y","name":"Late"})").withDelay(5s));
+    ASSERT_TRUE(service.waitForRequests(1));
+    manager.signOut();
+    clock->advance(5s);
+    settle();
+    EXPECT_EQ(manager.userEmail(), std::nullopt);
+    EXPECT_EQ(stored(Key::userEmail), QStringLiteral("<none>"));
+    EXPECT_FALSE(manager.profileFetchedAt());
+}
+
+TEST_F(AuthManagerTest, RestoreAtLaunch)
+{
+    CapturedLog log;
+    keychain.save(QString(), Key::jwtToken);
+    manager.restoreSession();
+    EXPECT_FALSE(manager.isAuthenticated());
+    EXPECT_TRUE(CapturedLog::contains(QStringLiteral("No saved session")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(syncCalls, 0);
+
+    keychain.save(QStringLiteral("tok"), Key::jwtToken);
+    keychain.save(QStringLiteral("a@b.c"), Key::userEmail);
+    manager.restoreSession();
+    EXPECT_TRUE(manager.isAuthenticated());
+    EXPECT_EQ(manager.userEmail(), QStringLiteral("a@b.c"));
+    settle();
+    EXPECT_EQ(service.requestCount(), 0);  // the e-mail is known: no profile fetch
+    EXPECT_EQ(syncCalls, 1);
+    EXPECT_EQ(authChanges, 0);
+}
