@@ -7,8 +7,11 @@
 #include "FakeService/FakeService.h"
 #include "FakeService/VantuServiceRoutes.h"
 #include "Platform/Fake/FakeSecretStore.h"
+#include "Service/DecodingError.h"
 #include "Service/KeychainManager.h"
+#include "Service/VantuAPIError.h"
 #include "Service/VantuAPIClient.h"
+#include "Support/TaskOutcome.h"
 #include "Support/TestSupport.h"
 
 #include <QJsonArray>
@@ -107,4 +110,53 @@ TEST_F(DictationServicesTest, PolishSendsRulesVocabularyAndLanguage)
     // An empty screen text still counts as screen context.
     QCoro::waitFor(service.polish(QStringLiteral("hi"), QStringLiteral("en-US"), std::nullopt, QString(), std::nullopt, {}));
     EXPECT_EQ(lastBody().value("hasScreenContext"), QJsonValue(true));
+}
+
+TEST_F(DictationServicesTest, TheClientsErrorsPassThroughUnchanged)
+{
+    TranscriptionService transcription(&m_client);
+    PolishService polish(&m_client);
+    const auto transcribe = [&] {
+        return failure(transcription.transcribe(QByteArray("OggS"), QStringLiteral("zh"), std::nullopt, {}));
+    };
+    const auto polishText = [&] {
+        return failure(polish.polish(QStringLiteral("hi"), QStringLiteral("en-US"), std::nullopt, std::nullopt,
+                                     std::nullopt, {}));
+    };
+
+    struct Case {
+        const char* name;
+        FakeResponse answer;
+        VantuAPIError::Kind kind;
+        qint64 status;
+    };
+    const Case cases[] = {
+        {"server error", FakeResponse::text(500, "overloaded"), VantuAPIError::Kind::httpError, 500},
+        {"other success status", FakeResponse::json(201, R"({"text":"x"})"), VantuAPIError::Kind::httpError, 201},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_service.enqueue("POST", QStringLiteral("/api/v1/transcribe"), c.answer);
+        const auto t = errorOf<VantuAPIError>(transcribe());
+        EXPECT_EQ(t.kind(), c.kind);
+        EXPECT_EQ(t.statusCode(), c.status);
+        m_service.enqueue("POST", QStringLiteral("/api/v1/polish"), c.answer);
+        const auto p = errorOf<VantuAPIError>(polishText());
+        EXPECT_EQ(p.kind(), c.kind);
+        EXPECT_EQ(p.description(), t.description());
+    }
+
+    // An answer that does not decode stays a decoding error.
+    m_service.enqueue("POST", QStringLiteral("/api/v1/transcribe"), FakeResponse::json(200, R"({"likelyNoSpeech":false})"));
+    EXPECT_NO_THROW(errorOf<DecodingError>(transcribe()));
+    // Empty polish text is the client's emptyResponse.
+    m_service.enqueue("POST", QStringLiteral("/api/v1/polish"), FakeResponse::json(200, R"({"text":""})"));
+    EXPECT_EQ(errorOf<VantuAPIError>(polishText()).kind(), VantuAPIError::Kind::emptyResponse);
+
+    // Signed out: nothing is sent, notAuthenticated reaches the caller.
+    m_keychain.remove(KeychainManager::Key::jwtToken);
+    const int before = m_service.requestCount();
+    EXPECT_EQ(errorOf<VantuAPIError>(transcribe()).kind(), VantuAPIError::Kind::notAuthenticated);
+    EXPECT_EQ(errorOf<VantuAPIError>(polishText()).kind(), VantuAPIError::Kind::notAuthenticated);
+    EXPECT_EQ(m_service.requestCount(), before);
 }
