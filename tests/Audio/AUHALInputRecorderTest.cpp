@@ -6,6 +6,7 @@
 #include "Platform/Fake/FakeAudioHardware.h"
 #include "Platform/Fake/FakeCrashReporter.h"
 #include "Support/TestSupport.h"
+#include "StreamTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,31 +25,7 @@ namespace {
 constexpr quint32 micID = 7;
 
 // Collects delivered buffers from the processing queue.
-struct Collector {
-    std::mutex mutex;
-    std::vector<AudioBuffer> buffers;
-
-    AUHALInputRecorder::BufferHandler handler()
-    {
-        return [this](const AudioBuffer& buffer) {
-            std::lock_guard lock(mutex);
-            buffers.push_back(buffer);
-        };
-    }
-    size_t count()
-    {
-        std::lock_guard lock(mutex);
-        return buffers.size();
-    }
-    std::vector<float> samples()
-    {
-        std::lock_guard lock(mutex);
-        std::vector<float> all;
-        for (const AudioBuffer& buffer : buffers)
-            all.insert(all.end(), buffer.samples().begin(), buffer.samples().end());
-        return all;
-    }
-};
+using Collector = test::BufferCollector;
 
 class AUHALInputRecorderTest : public ::testing::Test {
 protected:
