@@ -23,5 +23,81 @@
         <source></source>
         <translation>The server address is not secure (https is required); nothing was sent</translation>
     </message>
+    <message id="錯誤：%1">
+        <source></source>
+        <translation>Error: %1</translation>
+    </message>
+    <message id="就緒">
+        <source></source>
+        <translation>Ready</translation>
+    </message>
+    <message id="錄音中⋯">
+        <source></source>
+        <translation>Recording⋯</translation>
+    </message>
+    <message id="處理中⋯">
+        <source></source>
+        <translation>Processing⋯</translation>
+    </message>
+    <message id="麥克風權限未授予">
+        <source></source>
+        <translation>Microphone access not granted</translation>
+    </message>
+    <message id="需要輔助使用權限">
+        <source></source>
+        <translation>Accessibility permission required</translation>
+    </message>
+    <message id="快捷鍵與文字插入需要此權限">
+        <source></source>
+        <translation>The shortcut and text insertion need this permission</translation>
+    </message>
+    <message id="前往設定">
+        <source></source>
+        <translation>Open Settings</translation>
+    </message>
+    <message id="請先登入">
+        <source></source>
+        <translation>Please sign in first</translation>
+    </message>
+    <message id="登入以使用語音輸入功能">
+        <source></source>
+        <translation>Sign in to use voice dictation</translation>
+    </message>
+    <message id="登入">
+        <source></source>
+        <translation>Sign In</translation>
+    </message>
+    <message id="需要重新啟動">
+        <source></source>
+        <translation>Restart required</translation>
+    </message>
+    <message id="新版本已準備好，重新啟動即可完成更新">
+        <source></source>
+        <translation>A new version is ready. Restart to finish updating.</translation>
+    </message>
+    <message id="重新啟動">
+        <source></source>
+        <translation>Restart</translation>
+    </message>
+    <message id="需要更新">
+        <source></source>
+        <translation>Update required</translation>
+    </message>
+    <message id="正在準備更新⋯">
+        <source></source>
+        <translation>Preparing the update⋯</translation>
+    </message>
+    <message id="更新">
+        <source></source>
+        <translation>Update</translation>
+    </message>
+    <message id="複製最後的轉錄">
+        <source></source>
+        <translation>Copy the last transcription</translation>
+    </message>
+    <message id="複製">
+        <source></source>
+        <translation>Copy</translation>
+    </message>
 </context>
 </TS>

@@ -23,5 +23,81 @@
         <source></source>
         <translation>サーバーのアドレスが安全ではありません（https が必要です）。リクエストは送信されませんでした</translation>
     </message>
+    <message id="錯誤：%1">
+        <source></source>
+        <translation>エラー：%1</translation>
+    </message>
+    <message id="就緒">
+        <source></source>
+        <translation>準備完了</translation>
+    </message>
+    <message id="錄音中⋯">
+        <source></source>
+        <translation>録音中⋯</translation>
+    </message>
+    <message id="處理中⋯">
+        <source></source>
+        <translation>処理中⋯</translation>
+    </message>
+    <message id="麥克風權限未授予">
+        <source></source>
+        <translation>マイクへのアクセスが許可されていません</translation>
+    </message>
+    <message id="需要輔助使用權限">
+        <source></source>
+        <translation>アクセシビリティの許可が必要です</translation>
+    </message>
+    <message id="快捷鍵與文字插入需要此權限">
+        <source></source>
+        <translation>ショートカットとテキスト挿入にはこの許可が必要です</translation>
+    </message>
+    <message id="前往設定">
+        <source></source>
+        <translation>設定を開く</translation>
+    </message>
+    <message id="請先登入">
+        <source></source>
+        <translation>まずサインインしてください</translation>
+    </message>
+    <message id="登入以使用語音輸入功能">
+        <source></source>
+        <translation>音声入力を使うにはサインインしてください</translation>
+    </message>
+    <message id="登入">
+        <source></source>
+        <translation>サインイン</translation>
+    </message>
+    <message id="需要重新啟動">
+        <source></source>
+        <translation>再起動が必要です</translation>
+    </message>
+    <message id="新版本已準備好，重新啟動即可完成更新">
+        <source></source>
+        <translation>新しいバージョンの準備ができました。再起動すると更新が完了します</translation>
+    </message>
+    <message id="重新啟動">
+        <source></source>
+        <translation>再起動</translation>
+    </message>
+    <message id="需要更新">
+        <source></source>
+        <translation>アップデートが必要です</translation>
+    </message>
+    <message id="正在準備更新⋯">
+        <source></source>
+        <translation>アップデートを準備中⋯</translation>
+    </message>
+    <message id="更新">
+        <source></source>
+        <translation>アップデート</translation>
+    </message>
+    <message id="複製最後的轉錄">
+        <source></source>
+        <translation>最後の文字起こしをコピー</translation>
+    </message>
+    <message id="複製">
+        <source></source>
+        <translation>コピー</translation>
+    </message>
 </context>
 </TS>

@@ -23,5 +23,81 @@
         <source></source>
         <translation>서버 주소가 안전하지 않습니다(https 필요). 요청을 보내지 않았습니다</translation>
     </message>
+    <message id="錯誤：%1">
+        <source></source>
+        <translation>오류: %1</translation>
+    </message>
+    <message id="就緒">
+        <source></source>
+        <translation>준비됨</translation>
+    </message>
+    <message id="錄音中⋯">
+        <source></source>
+        <translation>녹음 중⋯</translation>
+    </message>
+    <message id="處理中⋯">
+        <source></source>
+        <translation>처리 중⋯</translation>
+    </message>
+    <message id="麥克風權限未授予">
+        <source></source>
+        <translation>마이크 권한이 허용되지 않았습니다</translation>
+    </message>
+    <message id="需要輔助使用權限">
+        <source></source>
+        <translation>손쉬운 사용 권한이 필요합니다</translation>
+    </message>
+    <message id="快捷鍵與文字插入需要此權限">
+        <source></source>
+        <translation>단축키와 텍스트 입력에 이 권한이 필요합니다</translation>
+    </message>
+    <message id="前往設定">
+        <source></source>
+        <translation>설정 열기</translation>
+    </message>
+    <message id="請先登入">
+        <source></source>
+        <translation>먼저 로그인하세요</translation>
+    </message>
+    <message id="登入以使用語音輸入功能">
+        <source></source>
+        <translation>음성 입력을 사용하려면 로그인하세요</translation>
+    </message>
+    <message id="登入">
+        <source></source>
+        <translation>로그인</translation>
+    </message>
+    <message id="需要重新啟動">
+        <source></source>
+        <translation>다시 시작해야 합니다</translation>
+    </message>
+    <message id="新版本已準備好，重新啟動即可完成更新">
+        <source></source>
+        <translation>새 버전이 준비되었습니다. 다시 시작하면 업데이트가 완료됩니다</translation>
+    </message>
+    <message id="重新啟動">
+        <source></source>
+        <translation>다시 시작</translation>
+    </message>
+    <message id="需要更新">
+        <source></source>
+        <translation>업데이트가 필요합니다</translation>
+    </message>
+    <message id="正在準備更新⋯">
+        <source></source>
+        <translation>업데이트 준비 중⋯</translation>
+    </message>
+    <message id="更新">
+        <source></source>
+        <translation>업데이트</translation>
+    </message>
+    <message id="複製最後的轉錄">
+        <source></source>
+        <translation>마지막 받아쓰기 복사</translation>
+    </message>
+    <message id="複製">
+        <source></source>
+        <translation>복사</translation>
+    </message>
 </context>
 </TS>

@@ -23,5 +23,81 @@
         <source></source>
         <translation>服务器地址不安全（需要 https），未发送请求</translation>
     </message>
+    <message id="錯誤：%1">
+        <source></source>
+        <translation>错误：%1</translation>
+    </message>
+    <message id="就緒">
+        <source></source>
+        <translation>就绪</translation>
+    </message>
+    <message id="錄音中⋯">
+        <source></source>
+        <translation>录音中⋯</translation>
+    </message>
+    <message id="處理中⋯">
+        <source></source>
+        <translation>处理中⋯</translation>
+    </message>
+    <message id="麥克風權限未授予">
+        <source></source>
+        <translation>未授予麦克风权限</translation>
+    </message>
+    <message id="需要輔助使用權限">
+        <source></source>
+        <translation>需要辅助功能权限</translation>
+    </message>
+    <message id="快捷鍵與文字插入需要此權限">
+        <source></source>
+        <translation>快捷键与文字插入需要此权限</translation>
+    </message>
+    <message id="前往設定">
+        <source></source>
+        <translation>前往设置</translation>
+    </message>
+    <message id="請先登入">
+        <source></source>
+        <translation>请先登录</translation>
+    </message>
+    <message id="登入以使用語音輸入功能">
+        <source></source>
+        <translation>登录以使用语音输入功能</translation>
+    </message>
+    <message id="登入">
+        <source></source>
+        <translation>登录</translation>
+    </message>
+    <message id="需要重新啟動">
+        <source></source>
+        <translation>需要重新启动</translation>
+    </message>
+    <message id="新版本已準備好，重新啟動即可完成更新">
+        <source></source>
+        <translation>新版本已准备好，重新启动即可完成更新</translation>
+    </message>
+    <message id="重新啟動">
+        <source></source>
+        <translation>重新启动</translation>
+    </message>
+    <message id="需要更新">
+        <source></source>
+        <translation>需要更新</translation>
+    </message>
+    <message id="正在準備更新⋯">
+        <source></source>
+        <translation>正在准备更新⋯</translation>
+    </message>
+    <message id="更新">
+        <source></source>
+        <translation>更新</translation>
+    </message>
+    <message id="複製最後的轉錄">
+        <source></source>
+        <translation>复制最后的转录</translation>
+    </message>
+    <message id="複製">
+        <source></source>
+        <translation>复制</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,7 @@
+#include "Dictation/DictationRecorder.h"
+
+namespace vantu {
+
+DictationRecorder::~DictationRecorder() = default;
+
+} // namespace vantu

@@ -1,0 +1,7 @@
+#include "Dictation/EscapeKeyMonitor.h"
+
+namespace vantu {
+
+EscapeKeyMonitor::~EscapeKeyMonitor() = default;
+
+} // namespace vantu

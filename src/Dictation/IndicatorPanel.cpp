@@ -1,0 +1,8 @@
+#include "Dictation/IndicatorPanel.h"
+
+namespace vantu {
+
+IndicatorViewModel::~IndicatorViewModel() = default;
+IndicatorPanel::~IndicatorPanel() = default;
+
+} // namespace vantu

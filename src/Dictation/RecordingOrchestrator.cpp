@@ -1,0 +1,926 @@
+#include "Dictation/RecordingOrchestrator.h"
+
+#include "Audio/AudioDeviceManager.h"
+#include "Audio/AudioStreamHub.h"
+#include "Audio/SystemVolume.h"
+#include "Dictation/ClipboardInserter.h"
+#include "Dictation/DictationRecorder.h"
+#include "Dictation/EscapeKeyMonitor.h"
+#include "Dictation/Glossary.h"
+#include "Dictation/Graphemes.h"
+#include "Dictation/IndicatorPanel.h"
+#include "Dictation/MicrophoneRecorder.h"
+#include "Dictation/OutputValidator.h"
+#include "Dictation/PermissionManager.h"
+#include "Dictation/PolishPrompts.h"
+#include "Dictation/ScreenOCR.h"
+#include "Dictation/TextInsertionManager.h"
+#include "Dictation/TranscriptPlausibility.h"
+#include "Dictation/UpdateGate.h"
+#include "Foundation/Clock.h"
+#include "Foundation/Log.h"
+#include "Foundation/NotificationCenter.h"
+#include "Foundation/UserDefaults.h"
+#include "Foundation/VantuError.h"
+#include "Localization/Localized.h"
+#include "Localization/SpeechLanguage.h"
+#include "Models/DictationMode.h"
+#include "Models/DictationRecord.h"
+#include "Models/ModelContext.h"
+#include "Models/Predicate.h"
+#include "Platform/Pasteboard.h"
+#include "Platform/PermissionProbe.h"
+#include "Service/AuthManager.h"
+
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcorofuture.h>
+
+#include <algorithm>
+
+// The orchestrator's log category is shared with the transcript plausibility filter, which decides
+// on its behalf; it is defined there.
+VANTU_DECLARE_LOGGING_CATEGORY(lcOrchestrator)
+
+namespace vantu {
+
+namespace {
+
+const QString onboardingCompletedKey = QStringLiteral("onboardingCompleted");
+const QString screenContextEnabledKey = QStringLiteral("screenContextEnabled");
+const QString speechLanguageKey = QStringLiteral("speechLanguage");
+const QString saveAudioRecordingKey = QStringLiteral("saveAudioRecording");
+const QString showIndicatorModeLabelKey = QStringLiteral("showIndicatorModeLabel");
+const QString showIndicatorMicLabelKey = QStringLiteral("showIndicatorMicLabel");
+const QString defaultLocale = QStringLiteral("zh-TW");
+
+// "appBinding(\"com.example\")": the case name followed by its values in parentheses.
+QString describe(const ModeResolver::MatchReason& reason)
+{
+    const auto quoted = [](const QString& value) { return u'"' + value + u'"'; };
+    switch (reason.kind) {
+    case ModeResolver::MatchReason::Kind::urlAndAppBinding:
+        return QStringLiteral("urlAndAppBinding(%1, %2)").arg(quoted(reason.url), quoted(reason.app));
+    case ModeResolver::MatchReason::Kind::urlBinding: return QStringLiteral("urlBinding(%1)").arg(quoted(reason.url));
+    case ModeResolver::MatchReason::Kind::appBinding: return QStringLiteral("appBinding(%1)").arg(quoted(reason.app));
+    case ModeResolver::MatchReason::Kind::defaultMode: return QStringLiteral("defaultMode");
+    }
+    return {};
+}
+
+QString errorText(const std::exception& error)
+{
+    if (const auto* vantuError = dynamic_cast<const VantuError*>(&error))
+        return vantuError->description();
+    return QString::fromLocal8Bit(error.what());
+}
+
+} // namespace
+
+RecordingOrchestrator::RecordingOrchestrator(Collaborators collaborators, QObject* parent)
+    : QObject(parent)
+    , m_panel(std::move(collaborators.panel))
+    , m_recorder(collaborators.recorder ? std::move(collaborators.recorder) : std::make_shared<MicrophoneRecorder>())
+    , m_client(collaborators.client)
+    , m_auth(collaborators.auth ? collaborators.auth : &AuthManager::shared())
+    , m_playSound(collaborators.playSound ? std::move(collaborators.playSound) : &SoundEffectPlayer::play)
+    , m_transcriptionService(m_client)
+    , m_polishService(m_client)
+{
+    Q_ASSERT(m_panel);
+}
+
+RecordingOrchestrator::~RecordingOrchestrator()
+{
+    // The hotkey monitor outlives us: leave no handler behind.
+    if (EscapeKeyMonitor* monitor = hotkeyMonitor())
+        monitor->setOnEscPressed({});
+}
+
+void RecordingOrchestrator::setNeighbours(Neighbours neighbours)
+{
+    m_neighbours = std::move(neighbours);
+}
+
+void RecordingOrchestrator::setModelContext(ModelContext* context)
+{
+    if (m_modelContext == context)
+        return;
+    m_modelContext = context;
+    Q_EMIT modelContextChanged();
+}
+
+// MARK: - Set-up
+
+void RecordingOrchestrator::setup()
+{
+    QPointer<RecordingOrchestrator> self(this);
+    IndicatorViewModel& model = m_panel->viewModel();
+    model.setOnCancel([self] {
+        if (self)
+            self->post([self] { self->cancel(); });
+    });
+    model.setOnConfirm([self] {
+        if (self)
+            self->post([self] { self->toggleRecordingAsync(); });
+    });
+    m_panel->setModeListProvider([self] {
+        return self ? self->availableModes() : QList<std::shared_ptr<DictationMode>>();
+    });
+    m_panel->setOnModeSelected([self](std::shared_ptr<DictationMode> mode) {
+        if (self)
+            self->post([self, mode] { self->applyManualOverride(mode); });
+    });
+    m_panel->setOnAutoModeRequested([self] {
+        if (self)
+            self->post([self] { self->clearManualOverride(); });
+    });
+    m_panel->prewarm();
+    m_panel->setPeakLevelProvider([] { return AudioStreamHub::shared().consumePeakLevel(); });
+    m_panel->setOnPromptDismissed([self] {
+        if (self)
+            self->handlePromptDismissed();
+    });
+    NotificationCenter::defaultCenter().addObserver(AudioDeviceManager::devicesDidChangeNotification, this,
+                                                    [self](const Notification&) {
+                                                        if (self)
+                                                            self->post([self] { self->handleMicrophoneChange(); });
+                                                    });
+}
+
+// MARK: - Toggle
+
+void RecordingOrchestrator::toggleRecording()
+{
+    switch (m_state.kind()) {
+    case RecordingState::Kind::idle:
+    case RecordingState::Kind::error: startRecording(); return;
+    case RecordingState::Kind::prompt:
+        if (m_isBlockingPrompt) {
+            m_panel->shake();
+            return;
+        }
+        m_panel->hide(false);
+        setState(RecordingState::idle());
+        startRecording();
+        return;
+    case RecordingState::Kind::recording:
+        // A stop already asked for in this turn is still to run: one stop per dictation.
+        if (m_processingTask)
+            return;
+        startStop();
+        return;
+    case RecordingState::Kind::processing: return;
+    }
+}
+
+QCoro::Task<void> RecordingOrchestrator::toggleRecordingAsync()
+{
+    QPointer<RecordingOrchestrator> self(this);
+    switch (m_state.kind()) {
+    case RecordingState::Kind::idle:
+    case RecordingState::Kind::error: co_await startRecordingAsync(); co_return;
+    case RecordingState::Kind::prompt:
+        if (m_isBlockingPrompt) {
+            m_panel->shake();
+            co_return;
+        }
+        m_panel->hide(false);
+        setState(RecordingState::idle());
+        co_await startRecordingAsync();
+        co_return;
+    case RecordingState::Kind::recording: {
+        if (m_processingTask)
+            co_return;
+        const ProcessingTask task = beginProcessingTask();
+        co_await stopRecording(m_serial, task.cancellation);
+        if (self)
+            self->endProcessingTask(task.id);
+        co_return;
+    }
+    case RecordingState::Kind::processing: co_return;
+    }
+}
+
+// MARK: - Start
+
+RecordingOrchestrator::StartDecision RecordingOrchestrator::checkStart(bool refreshProfile)
+{
+    if (!UserDefaults::standard().boolForKey(onboardingCompletedKey))
+        return StartDecision::refused;
+    if (m_neighbours.updates && m_neighbours.updates->isUpdateRequired()) {
+        showUpdatePrompt();
+        return StartDecision::refused;
+    }
+    if (refreshProfile)
+        m_auth->refreshProfileIfStale();
+    if (!m_auth->isAuthenticated()) {
+        qCWarning(lcOrchestrator) << "Not authenticated";
+        showSignInPrompt();
+        return StartDecision::refused;
+    }
+    switch (PermissionProbe::shared().microphoneAuthorizationStatus()) {
+    case AuthorizationStatus::notDetermined: return StartDecision::askForMicrophone;
+    case AuthorizationStatus::authorized: return StartDecision::proceed;
+    case AuthorizationStatus::denied:
+    case AuthorizationStatus::restricted: break;
+    }
+    refuseMicrophone();
+    return StartDecision::refused;
+}
+
+void RecordingOrchestrator::refuseMicrophone()
+{
+    setState(RecordingState::error(localized("麥克風權限未授予")));
+}
+
+void RecordingOrchestrator::startRecording()
+{
+    switch (checkStart(true)) {
+    case StartDecision::refused: return;
+    case StartDecision::askForMicrophone: {
+        QPointer<RecordingOrchestrator> self(this);
+        post([self] { self->startRecordingAsync(); });
+        return;
+    }
+    case StartDecision::proceed: break;
+    }
+    startProper();
+    const quint64 serial = m_serial;
+    QPointer<RecordingOrchestrator> self(this);
+    post([self, serial] { self->beginCapture(serial); });
+}
+
+QCoro::Task<void> RecordingOrchestrator::startRecordingAsync()
+{
+    QPointer<RecordingOrchestrator> self(this);
+    const StartDecision decision = checkStart(false);
+    if (decision == StartDecision::refused)
+        co_return;
+    if (decision == StartDecision::askForMicrophone) {
+        const bool granted = co_await PermissionManager::shared().requestMicrophoneAccess();
+        // Another start may have run while the user was answering.
+        if (!self || !(self->m_state.is(RecordingState::Kind::idle) || self->m_state.is(RecordingState::Kind::error)))
+            co_return;
+        if (!granted) {
+            self->refuseMicrophone();
+            co_return;
+        }
+    }
+    self->startProper();
+    co_await self->beginCapture(self->m_serial);
+}
+
+void RecordingOrchestrator::startProper()
+{
+    ++m_serial;
+    setTranscript(QString());
+    setPolishedText(QString());
+    setState(RecordingState::recording());
+    setActiveApp(ActiveApp::current());
+
+    setResolvedMode(std::nullopt);
+    if (std::shared_ptr<DictationMode> manual = currentManualOverride())
+        setResolvedMode(ModeResolver::Result{manual, ModeResolver::MatchReason::defaultMode()});
+    else if (m_modelContext && m_activeApp)
+        setResolvedMode(ModeResolver::resolve(m_activeApp->bundleID, m_activeApp->browserURL, *m_modelContext));
+
+    m_panel->viewModel().setModeIsManualOverride(m_manualOverrideMode != nullptr);
+    m_panel->updateState(m_state, resolvedModeName(), 0);
+    m_panel->showRecording();
+    play(SoundEffectPlayer::Effect::recordingStart);
+    installEscapeHandler();
+}
+
+std::shared_ptr<DictationMode> RecordingOrchestrator::currentManualOverride()
+{
+    if (!m_manualOverrideMode || !m_modelContext)
+        return m_manualOverrideMode;
+    // Read afresh: the mode may have been edited, disabled or deleted since it was picked.
+    std::shared_ptr<DictationMode> mode;
+    try {
+        FetchDescriptor descriptor;
+        descriptor.predicate = Predicate::equal(QStringLiteral("id"), *m_manualOverrideModeID);
+        descriptor.fetchLimit = 1;
+        const auto modes = m_modelContext->fetch<DictationMode>(descriptor);
+        if (!modes.isEmpty())
+            mode = modes.first();
+    } catch (const std::exception& error) {
+        qCWarning(lcOrchestrator).noquote() << QStringLiteral("Failed to read the hand-picked mode: %1").arg(errorText(error));
+    }
+    if (!mode || !mode->isEnabled()) {
+        qCInfo(lcOrchestrator) << "Manual mode override dropped: the mode was deleted or disabled";
+        setManualOverrideMode(nullptr);
+        return nullptr;
+    }
+    setManualOverrideMode(mode);
+    return mode;
+}
+
+QCoro::Task<void> RecordingOrchestrator::beginCapture(quint64 serial)
+{
+    // A cancel (or any reset) between the start and this step ends the dictation before it records.
+    if (serial != m_serial || !m_state.is(RecordingState::Kind::recording))
+        co_return;
+    QPointer<RecordingOrchestrator> self(this);
+    m_recorder->startCapture();
+    setRecordingStartTime(Clock::shared().now());
+    SystemVolume::lowerForRecording();
+    qCInfo(lcOrchestrator) << "Recording started";
+
+    const std::optional<ActiveApp> app = m_activeApp;
+    if (app) {
+        app->recordScreenOCRUsage();
+        qCInfo(lcOrchestrator).noquote() << QStringLiteral("Active app — %1 | bundleID: %2 | browserURL: %3")
+                                                .arg(app->displayName, app->bundleID,
+                                                     app->browserURL ? redacted(*app->browserURL) : QStringLiteral("nil"));
+    } else {
+        qCWarning(lcOrchestrator) << "Active app detection failed — no frontmost app found";
+    }
+    if (m_resolvedMode && m_resolvedMode->mode) {
+        qCInfo(lcOrchestrator).noquote() << QStringLiteral("Mode resolved: %1 (reason: %2)")
+                                                .arg(m_resolvedMode->mode->name(), describe(m_resolvedMode->matchReason));
+    }
+
+    const QString appName = app ? app->displayName : QStringLiteral("unknown");
+    if (!UserDefaults::standard().boolForKey(screenContextEnabledKey)) {
+        qCInfo(lcOrchestrator).noquote() << QStringLiteral("Screen context disabled | App: %1").arg(appName);
+        co_return;
+    }
+    qCInfo(lcOrchestrator) << "Screen context enabled, capturing OCR...";
+    std::optional<QString> text;
+    if (app) {
+        text = co_await ScreenOCR::captureText(*app);
+        // The answer belongs to its own dictation only.
+        if (!self || serial != self->m_serial)
+            co_return;
+        self->setScreenContext(text);
+    }
+    qCInfo(lcOrchestrator).noquote() << QStringLiteral("Screen context: %1 | App: %2")
+                                            .arg(text ? QStringLiteral("%1 chars").arg(Graphemes::count(*text)) : QStringLiteral("nil"),
+                                                 appName);
+}
+
+// MARK: - Stop
+
+RecordingOrchestrator::ProcessingTask RecordingOrchestrator::beginProcessingTask()
+{
+    ProcessingTask task{++m_nextTaskID, CancellationToken()};
+    setProcessingTask(task);
+    return task;
+}
+
+void RecordingOrchestrator::startStop()
+{
+    const ProcessingTask task = beginProcessingTask();
+    const quint64 serial = m_serial;
+    QPointer<RecordingOrchestrator> self(this);
+    post([self, serial, task] {
+        [](QPointer<RecordingOrchestrator> self, quint64 serial, ProcessingTask task) -> QCoro::Task<void> {
+            co_await self->stopRecording(serial, task.cancellation);
+            if (self)
+                self->endProcessingTask(task.id);
+        }(self, serial, task);
+    });
+}
+
+void RecordingOrchestrator::endProcessingTask(quint64 id)
+{
+    if (m_processingTask && m_processingTask->id == id)
+        setProcessingTask(std::nullopt);
+    showPendingAccessibilityPrompt();
+}
+
+QCoro::Task<void> RecordingOrchestrator::stopRecording(quint64 serial, CancellationToken cancellation)
+{
+    if (!isCurrent(serial, cancellation))
+        co_return;
+    std::optional<CapturedAudio> captured = m_recorder->stopCapture();
+    setState(RecordingState::processing());
+    m_panel->updateState(m_state, resolvedModeName(), 0);
+    SystemVolume::restoreAfterRecording();
+    play(SoundEffectPlayer::Effect::recordingStop);
+    const double duration = m_recordingStartTime
+        ? double(m_recordingStartTime->msecsTo(Clock::shared().now())) / 1000.0
+        : 0.0;
+
+    if (!captured) {
+        qCWarning(lcOrchestrator) << "No audio data captured";
+        discard();
+        co_return;
+    }
+    if (duration < minimumDuration) {
+        qCInfo(lcOrchestrator).noquote()
+            << QStringLiteral("Accidental tap (%1s < 0.3s), discarding").arg(QString::number(duration, 'f', 2));
+        discard();
+        co_return;
+    }
+
+    // The mode as it is now: a mode picked during the recording applies, and one deleted during
+    // processing is no longer read.
+    std::optional<ModeParameters> mode;
+    if (m_resolvedMode && m_resolvedMode->mode) {
+        const DictationMode& resolved = *m_resolvedMode->mode;
+        mode = ModeParameters{resolved.name(), resolved.languageCode(), resolved.outputLanguage(), resolved.customInstructions()};
+    }
+    co_await processRecording(std::move(*captured), duration, serial, std::move(mode), cancellation);
+}
+
+// MARK: - Processing
+
+QCoro::Task<void> RecordingOrchestrator::processRecording(CapturedAudio captured, double duration, quint64 serial,
+                                                          std::optional<ModeParameters> mode,
+                                                          CancellationToken cancellation)
+{
+    QPointer<RecordingOrchestrator> self(this);
+    const auto current = [&] { return self && self->isCurrent(serial, cancellation); };
+
+    // Encoding, off the GUI thread. Awaited first, read after: GCC 12 destroys a temporary twice in
+    // `T x = co_await QtConcurrent::run(...)`.
+    std::shared_ptr<DictationRecorder> recorder = m_recorder;
+    QFuture<AudioEncodeOutcome> encoding =
+        QtConcurrent::run([recorder, captured = std::move(captured)] { return recorder->encode(captured); });
+    co_await encoding;
+    if (!current())
+        co_return;
+    const AudioEncodeOutcome outcome = encoding.result();
+
+    qCInfo(lcOrchestrator) << "Recording stopped, processing...";
+    switch (outcome.kind) {
+    case AudioEncodeOutcome::Kind::noSpeech:
+        qCInfo(lcOrchestrator) << "VAD detected no speech, discarding";
+        discard();
+        co_return;
+    case AudioEncodeOutcome::Kind::encodingFailed:
+        qCWarning(lcOrchestrator) << "Failed to encode audio data";
+        discard();
+        co_return;
+    case AudioEncodeOutcome::Kind::success: break;
+    }
+    const QByteArray sttData = outcome.result.sttData;
+    const QByteArray audioData = outcome.result.audioData;
+
+    // Glossary.
+    std::optional<QString> glossaryPrompt;
+    QStringList userWords;
+    QList<VocabularyGroup> groups;
+    if (ModelContext* context = m_modelContext) {
+        glossaryPrompt = co_await Glossary::glossaryPromptLine(*context);
+        if (!current())
+            co_return;
+        userWords = Glossary::fetchUserWords(*context);
+        groups = co_await Glossary::groupedVocabulary(*context);
+        if (!current())
+            co_return;
+    }
+    const QStringList glossaryWords = Glossary::wordsOf(groups);
+
+    // Languages and the mode's parameters.
+    QString locale;
+    if (mode && mode->languageCode)
+        locale = *mode->languageCode;
+    else
+        locale = UserDefaults::standard().stringForKey(speechLanguageKey).value_or(defaultLocale);
+    const std::optional<QString> outputLocale = mode ? mode->outputLanguage : std::nullopt;
+    const std::optional<QString> customInstructions = mode ? std::optional<QString>(mode->customInstructions) : std::nullopt;
+    const QString speechFamily = PolishPrompts::languageFamily(SpeechLanguage::find(locale).localeCode);
+    if (mode) {
+        qCInfo(lcOrchestrator).noquote()
+            << QStringLiteral("Mode params — name: %1 | locale: %2 | sttLang: %3 | instructions: [%4 chars] %5")
+                   .arg(mode->name, locale, speechFamily)
+                   .arg(mode->customInstructions.size())
+                   .arg(redacted(mode->customInstructions.left(80)));
+    } else {
+        qCInfo(lcOrchestrator).noquote()
+            << QStringLiteral("Mode params — no mode resolved | locale: %1 | sttLang: %2").arg(locale, speechFamily);
+    }
+
+    // Transcription.
+    std::optional<TranscriptionResult> result;
+    QString transcriptionError;
+    try {
+        result = co_await m_transcriptionService.transcribe(sttData, speechFamily, glossaryPrompt, userWords, cancellation);
+    } catch (const CancelledError&) {
+        co_return;
+    } catch (const std::exception& error) {
+        transcriptionError = errorText(error);
+    }
+    if (!current())
+        co_return;
+    if (!result) {
+        qCWarning(lcOrchestrator).noquote() << QStringLiteral("Transcription failed: %1").arg(transcriptionError);
+        showError(transcriptionError);
+        co_return;
+    }
+    setTranscript(result->text);
+    const QString transcript = result->text;
+    if (TranscriptPlausibility::judge(transcript, result->likelyNoSpeech, glossaryPrompt, glossaryWords)
+        != TranscriptPlausibility::Verdict::accepted) {
+        discard();
+        co_return;
+    }
+
+    // Polish: a short transcript gets neither the screen text nor the categorised vocabulary.
+    const bool withContext = Graphemes::count(TranscriptPlausibility::trimmedTranscript(transcript)) >= contextMinimumLength;
+    const std::optional<QString> screenText = withContext ? m_screenContext : std::nullopt;
+    const QList<VocabularyGroup> polishGroups = withContext ? groups : QList<VocabularyGroup>();
+    std::optional<QString> polished;
+    QString polishError;
+    try {
+        const PolishOutput output = co_await m_polishService.polish(transcript, locale, outputLocale, screenText,
+                                                                    customInstructions, polishGroups, cancellation);
+        polished = output.text;
+    } catch (const CancelledError&) {
+        co_return;
+    } catch (const std::exception& error) {
+        polishError = errorText(error);
+    }
+    if (!current())
+        co_return;
+
+    QString finalText;
+    if (polished) {
+        finalText = OutputValidator::sanitizeInput(*polished);
+        // Nothing left after cleaning is no polish at all: the user keeps what was said.
+        if (finalText.isEmpty())
+            polishError = QStringLiteral("the polished text is empty");
+    }
+    if (!polishError.isEmpty()) {
+        qCWarning(lcOrchestrator).noquote() << QStringLiteral("Polish failed: %1, using raw transcript").arg(polishError);
+        finalText = transcript;
+    }
+    if (OutputValidator::isSuspicious(finalText, transcript)) {
+        qCWarning(lcOrchestrator) << "Output validation failed — suspected prompt injection, falling back to raw transcript";
+        finalText = transcript;
+    }
+    setPolishedText(finalText);
+
+    // History.
+    if (m_modelContext && !finalText.isEmpty()) {
+        const bool keepAudio = UserDefaults::standard().boolForKey(saveAudioRecordingKey);
+        const qint64 characters = Graphemes::count(finalText);
+        auto record = std::make_shared<DictationRecord>(
+            transcript, finalText, duration, characters, keepAudio ? std::optional<QByteArray>(audioData) : std::nullopt,
+            keepAudio ? std::optional<QByteArray>(sttData) : std::nullopt,
+            m_activeApp ? std::optional<QString>(m_activeApp->displayName) : std::nullopt,
+            mode ? std::optional<QString>(mode->name) : std::nullopt, m_auth->userEmail());
+        try {
+            m_modelContext->insert(record);
+            m_modelContext->save();
+        } catch (const std::exception&) {
+            // The record stays in the context; the next save of the main context writes it.
+        }
+        NotificationCenter::defaultCenter().post(QStringLiteral("dictationRecordSaved"));
+        qCInfo(lcOrchestrator).noquote() << QStringLiteral("Saved dictation record (%1 chars, %2s)")
+                                                .arg(characters)
+                                                .arg(QString::number(duration, 'f', 1));
+    }
+
+    insertText(finalText);
+}
+
+void RecordingOrchestrator::insertText(const QString& text)
+{
+    const std::optional<ActiveApp> now = ActiveApp::current();
+    const FocusCheckResult focus = TextInsertionManager::focusedElementIsTextInput();
+
+    if (m_activeApp && (!now || now->bundleID != m_activeApp->bundleID)) {
+        qCWarning(lcOrchestrator).noquote() << QStringLiteral("Frontmost app changed: %1 → %2, showing fallback")
+                                                   .arg(m_activeApp->displayName, now ? now->displayName : QStringLiteral("?"));
+        resetSession();
+        showCopyFallback(text);
+        return;
+    }
+    switch (focus.kind) {
+    case FocusCheckResult::Kind::textInput:
+    case FocusCheckResult::Kind::noFocusedElement:
+        m_panel->hide(true);
+        ClipboardInserter::insert(text);
+        qCInfo(lcOrchestrator) << "Flow complete";
+        resetSession();
+        setState(RecordingState::idle());
+        m_panel->hide(true);
+        return;
+    case FocusCheckResult::Kind::notTextInput:
+        ClipboardInserter::insert(text);
+        qCWarning(lcOrchestrator).noquote()
+            << QStringLiteral("Focused element '%1' is not a text input, showing fallback").arg(focus.role);
+        resetSession();
+        showCopyFallback(text);
+        return;
+    }
+}
+
+bool RecordingOrchestrator::isCurrent(quint64 serial, const CancellationToken& cancellation) const
+{
+    return serial == m_serial && !cancellation.isCancelled();
+}
+
+void RecordingOrchestrator::discard()
+{
+    resetSession();
+    setState(RecordingState::idle());
+    m_panel->hide(true);
+}
+
+// MARK: - Cancel, reset, error
+
+void RecordingOrchestrator::cancel()
+{
+    switch (m_state.kind()) {
+    case RecordingState::Kind::recording:
+        m_recorder->stopCapture();
+        qCInfo(lcOrchestrator) << "Recording cancelled by user";
+        discard();
+        return;
+    case RecordingState::Kind::processing:
+        if (m_processingTask)
+            m_processingTask->cancellation.cancel();
+        setProcessingTask(std::nullopt);
+        qCInfo(lcOrchestrator) << "Processing cancelled by user";
+        discard();
+        showPendingAccessibilityPrompt();
+        return;
+    case RecordingState::Kind::idle:
+    case RecordingState::Kind::error:
+    case RecordingState::Kind::prompt: return;
+    }
+}
+
+void RecordingOrchestrator::resetSession()
+{
+    setIsBlockingPrompt(false);
+    SystemVolume::restoreAfterRecording();
+    setScreenContext(std::nullopt);
+    setActiveApp(std::nullopt);
+    setResolvedMode(std::nullopt);
+    if (EscapeKeyMonitor* monitor = hotkeyMonitor())
+        monitor->setOnEscPressed({});
+    // Whatever is still under way for the dictation that ends here no longer touches this object.
+    ++m_serial;
+}
+
+void RecordingOrchestrator::installEscapeHandler()
+{
+    EscapeKeyMonitor* monitor = hotkeyMonitor();
+    if (!monitor)
+        return;
+    QPointer<RecordingOrchestrator> self(this);
+    monitor->setOnEscPressed([self] {
+        if (self)
+            self->post([self] { self->cancel(); });
+    });
+}
+
+void RecordingOrchestrator::showError(const QString& message)
+{
+    resetSession();
+    setState(RecordingState::error(message));
+    play(SoundEffectPlayer::Effect::error);
+    m_panel->showError(message);
+}
+
+// MARK: - Prompts
+
+void RecordingOrchestrator::showPrompt(const QString& title, const QString& message, const QString& actionLabel,
+                                       bool blocking, std::function<void()> action)
+{
+    setIsBlockingPrompt(blocking);
+    setState(RecordingState::prompt(title, message, actionLabel));
+    m_panel->showPrompt(title, message, actionLabel, std::move(action), std::nullopt, {});
+}
+
+void RecordingOrchestrator::showAccessibilityPrompt()
+{
+    switch (m_state.kind()) {
+    case RecordingState::Kind::recording:
+        // The shortcut no longer works: end this dictation as a cancel would, then ask.
+        cancel();
+        break;
+    case RecordingState::Kind::processing:
+        // Let the run finish first; it would otherwise end in a prompt of its own or overwrite this one.
+        m_accessibilityPromptPending = true;
+        return;
+    default: break;
+    }
+    m_accessibilityPromptPending = false;
+    showPrompt(localized("需要輔助使用權限"), localized("快捷鍵與文字插入需要此權限"), localized("前往設定"), true,
+               // The desktop has no request dialog of its own: the check is all there is to ask.
+               [] { PermissionProbe::shared().isAccessibilityTrusted(); });
+}
+
+void RecordingOrchestrator::showPendingAccessibilityPrompt()
+{
+    if (m_accessibilityPromptPending && !m_state.is(RecordingState::Kind::processing))
+        showAccessibilityPrompt();
+}
+
+void RecordingOrchestrator::showSignInPrompt()
+{
+    AuthManager* auth = m_auth;
+    showPrompt(localized("請先登入"), localized("登入以使用語音輸入功能"), localized("登入"), true,
+               [auth] { auth->signIn(false); });
+}
+
+void RecordingOrchestrator::showUpdatePrompt()
+{
+    UpdateGate* updates = m_neighbours.updates;
+    if (updates && updates->isReadyToInstall()) {
+        showPrompt(localized("需要重新啟動"), localized("新版本已準備好，重新啟動即可完成更新"), localized("重新啟動"), true,
+                   [updates] { updates->installAndRelaunch(); });
+        return;
+    }
+    if (updates)
+        updates->checkInBackground();
+    QPointer<RecordingOrchestrator> self(this);
+    showPrompt(localized("需要更新"), localized("正在準備更新⋯"), localized("更新"), true, [self] {
+        if (self && self->m_neighbours.showMainWindow)
+            self->m_neighbours.showMainWindow();
+    });
+}
+
+void RecordingOrchestrator::showCopyFallback(const QString& text)
+{
+    showPrompt(localized("複製最後的轉錄"), text, localized("複製"), false, [text] { copyTextToPasteboard(text); });
+}
+
+void RecordingOrchestrator::handlePromptDismissed()
+{
+    setIsBlockingPrompt(false);
+    setState(RecordingState::idle());
+}
+
+void RecordingOrchestrator::copyTextToPasteboard(const QString& text)
+{
+    Pasteboard& pasteboard = Pasteboard::general();
+    pasteboard.clearContents();
+    pasteboard.writeItem({{QString::fromLatin1(ClipboardInserter::plainTextType), text.toUtf8()}});
+}
+
+// MARK: - Mode menu and microphone
+
+QList<std::shared_ptr<DictationMode>> RecordingOrchestrator::availableModes() const
+{
+    if (!m_modelContext)
+        return {};
+    QList<std::shared_ptr<DictationMode>> modes;
+    try {
+        modes = m_modelContext->fetch<DictationMode>();
+    } catch (const std::exception&) {
+        return {};
+    }
+    modes.removeIf([](const std::shared_ptr<DictationMode>& mode) { return !mode->isEnabled(); });
+    std::stable_sort(modes.begin(), modes.end(),
+                     [](const auto& a, const auto& b) { return a->sortOrder() < b->sortOrder(); });
+    return modes;
+}
+
+void RecordingOrchestrator::applyManualOverride(const std::shared_ptr<DictationMode>& mode)
+{
+    if (!mode)
+        return;
+    setManualOverrideMode(mode);
+    setResolvedMode(ModeResolver::Result{mode, ModeResolver::MatchReason::defaultMode()});
+    IndicatorViewModel& model = m_panel->viewModel();
+    model.setModeIsManualOverride(true);
+    model.setModeName(mode->name());
+    // Anything but a stored Boolean keeps the label pinned.
+    const QVariant pinned = UserDefaults::standard().object(showIndicatorModeLabelKey);
+    model.revealModeLabel(pinned.typeId() == QMetaType::Bool ? pinned.toBool() : true);
+    qCInfo(lcOrchestrator).noquote() << QStringLiteral("Manual mode override applied: %1").arg(mode->name());
+}
+
+void RecordingOrchestrator::clearManualOverride()
+{
+    setManualOverrideMode(nullptr);
+    if (m_state.is(RecordingState::Kind::recording) && m_modelContext && m_activeApp) {
+        setResolvedMode(ModeResolver::resolve(m_activeApp->bundleID, m_activeApp->browserURL, *m_modelContext));
+        m_panel->viewModel().setModeName(resolvedModeName());
+    }
+    m_panel->viewModel().setModeIsManualOverride(false);
+    qCInfo(lcOrchestrator) << "Manual mode override cleared, back to auto-resolve";
+}
+
+void RecordingOrchestrator::handleMicrophoneChange()
+{
+    if (!m_state.is(RecordingState::Kind::recording))
+        return;
+    const QString name = AudioDeviceManager::deviceName(AudioDeviceManager::effectiveInputDeviceID())
+                             .value_or(QStringLiteral("Unknown"));
+    IndicatorViewModel& model = m_panel->viewModel();
+    const std::optional<QString> old = model.microphoneName();
+    if (old && *old == name)
+        return;
+    model.setMicrophoneName(name);
+    model.setIsBluetoothMicrophone(AudioDeviceManager::isBluetooth(AudioDeviceManager::effectiveInputDeviceID()));
+    model.revealMicLabel(UserDefaults::standard().boolForKey(showIndicatorMicLabelKey));
+    qCInfo(lcOrchestrator).noquote()
+        << QStringLiteral("Mic device changed: %1 → %2").arg(old.value_or(QStringLiteral("nil")), name);
+}
+
+// MARK: - Helpers
+
+void RecordingOrchestrator::post(std::function<void()> work)
+{
+    QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+}
+
+void RecordingOrchestrator::play(SoundEffectPlayer::Effect effect)
+{
+    m_playSound(effect);
+}
+
+EscapeKeyMonitor* RecordingOrchestrator::hotkeyMonitor() const
+{
+    return m_neighbours.hotkeyMonitor ? m_neighbours.hotkeyMonitor() : nullptr;
+}
+
+std::optional<QString> RecordingOrchestrator::resolvedModeName() const
+{
+    if (m_resolvedMode && m_resolvedMode->mode)
+        return m_resolvedMode->mode->name();
+    return std::nullopt;
+}
+
+// MARK: - Observable fields
+
+void RecordingOrchestrator::setState(const RecordingState& state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    Q_EMIT stateChanged();
+}
+
+void RecordingOrchestrator::setTranscript(const QString& text)
+{
+    if (text == m_transcript)
+        return;
+    m_transcript = text;
+    Q_EMIT transcriptChanged();
+}
+
+void RecordingOrchestrator::setPolishedText(const QString& text)
+{
+    if (text == m_polishedText)
+        return;
+    m_polishedText = text;
+    Q_EMIT polishedTextChanged();
+}
+
+void RecordingOrchestrator::setIsBlockingPrompt(bool blocking)
+{
+    if (blocking == m_isBlockingPrompt)
+        return;
+    m_isBlockingPrompt = blocking;
+    Q_EMIT isBlockingPromptChanged();
+}
+
+void RecordingOrchestrator::setRecordingStartTime(const QDateTime& time)
+{
+    if (m_recordingStartTime == time)
+        return;
+    m_recordingStartTime = time;
+    Q_EMIT recordingStartTimeChanged();
+}
+
+void RecordingOrchestrator::setScreenContext(const std::optional<QString>& text)
+{
+    if (m_screenContext == text)
+        return;
+    m_screenContext = text;
+    Q_EMIT screenContextChanged();
+}
+
+void RecordingOrchestrator::setActiveApp(const std::optional<ActiveApp>& app)
+{
+    m_activeApp = app;
+    Q_EMIT activeAppChanged();
+}
+
+void RecordingOrchestrator::setResolvedMode(const std::optional<ModeResolver::Result>& mode)
+{
+    m_resolvedMode = mode;
+    Q_EMIT resolvedModeChanged();
+}
+
+void RecordingOrchestrator::setManualOverrideMode(const std::shared_ptr<DictationMode>& mode)
+{
+    const std::optional<QUuid> id = mode ? std::optional<QUuid>(mode->id()) : std::nullopt;
+    if (m_manualOverrideMode == mode && m_manualOverrideModeID == id)
+        return;
+    m_manualOverrideMode = mode;
+    m_manualOverrideModeID = id;
+    Q_EMIT manualOverrideModeChanged();
+}
+
+void RecordingOrchestrator::setProcessingTask(const std::optional<ProcessingTask>& task)
+{
+    const bool same = task.has_value() == m_processingTask.has_value() && (!task || task->id == m_processingTask->id);
+    if (same)
+        return;
+    m_processingTask = task;
+    Q_EMIT processingTaskChanged();
+}
+
+} // namespace vantu

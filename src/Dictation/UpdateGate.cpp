@@ -1,0 +1,7 @@
+#include "Dictation/UpdateGate.h"
+
+namespace vantu {
+
+UpdateGate::~UpdateGate() = default;
+
+} // namespace vantu
