@@ -2,6 +2,8 @@
 // back to automatic matching) and the microphone label during a recording.
 #include "Orchestrator/OrchestratorTestSupport.h"
 
+#include "Models/DictationRecord.h"
+
 #include <QSignalSpy>
 
 using namespace std::chrono_literals;
@@ -332,5 +334,46 @@ TEST_F(OrchestratorModeMenuTest, AMicrophoneChangeWhileRecordingUpdatesTheIndica
         recorder->releaseEncoding();
         orchestrator->cancel();
         ASSERT_TRUE(waitForIdle());
+    }
+}
+
+TEST_F(OrchestratorModeMenuTest, TheModeOfTheStopIsTheOneItsProcessingUses)
+{
+    mail = addMode({QStringLiteral("Mail"), 0, true, false, {mailApp}, {}, QStringLiteral("en-GB"), QStringLiteral("Be formal.")});
+    notes = addMode({QStringLiteral("Notes"), 1, true, false, {notesApp}, {}, QStringLiteral("ja-JP"), QStringLiteral("Keep it short.")});
+    struct Case {
+        const char* name;
+        bool deleteDuringProcessing;
+    };
+    for (const Case& c : {Case{"picked during the recording", false}, Case{"then deleted during the processing", true}}) {
+        SCOPED_TRACE(c.name);
+        buildOrchestrator(true);
+        recorder->setOutcome(AudioEncodeOutcome::success({QByteArray("OggS stt"), QByteArray("OggS audio")}));
+        startIn(mailApp);
+        ASSERT_EQ(resolved(), QStringLiteral("Mail/appBinding"));
+        pickInMenu(notes);
+        log.clear();
+        service.clearRequests();
+
+        recorder->holdEncoding();
+        stopDictationAfter(1s);
+        ASSERT_TRUE(waitUntil([this] { return recorder->encodings() > 0; }));
+        if (c.deleteDuringProcessing)
+            removeMode(notes);
+        recorder->releaseEncoding();
+        ASSERT_TRUE(waitForProcessingEnd());
+
+        const QStringList params = orchestratorLog().filter(QStringLiteral("Mode params"));
+        ASSERT_EQ(params.size(), 1) << orchestratorLog().join(u'\n').toStdString();
+        EXPECT_TRUE(params.first().startsWith(QStringLiteral("Mode params — name: Notes | locale: ja-JP | sttLang: ja")))
+            << params.first().toStdString();
+        const auto records = context().fetch<DictationRecord>();
+        ASSERT_EQ(records.size(), 1);
+        EXPECT_EQ(records.first()->modeName(), std::optional<QString>(QStringLiteral("Notes")));
+        context().removeAll<DictationRecord>();
+        context().save();
+        orchestrator->cancel();
+        panel->closePrompt();
+        settle();
     }
 }
