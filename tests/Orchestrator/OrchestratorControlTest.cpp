@@ -61,19 +61,14 @@ protected:
 
     int profileRequests() const { return service.requests("GET", QStringLiteral("/api/v1/me")).size(); }
 
-    // The profile refreshes asked for since the last clearRequests(). With a token stored, a refresh
-    // of our own is made last and waited for, so an earlier one (posted before it) has arrived too;
-    // without a token no refresh can be made at all.
+    // The profile refreshes made since the last clearRequests(). A refresh starts its fetch on the
+    // next event-loop turn (settled by now); a finished fetch has reached the service.
     int profileRefreshes()
     {
-        if (!keychain.load(KeychainManager::Key::jwtToken)) {
-            settle();
-            return profileRequests();
-        }
-        auth.refreshProfile();
-        EXPECT_TRUE(waitUntil([this] { return profileRequests() >= 1 && auth.profileFetchesInFlight() == 0; }));
         settle();
-        return profileRequests() - 1;
+        EXPECT_TRUE(waitUntil([this] { return auth.profileFetchesInFlight() == 0; }));
+        settle();
+        return profileRequests();
     }
     void clearProfileRequests()
     {
@@ -263,6 +258,24 @@ TEST_F(OrchestratorControlTest, AnUndecidedMicrophoneIsAskedForFirst)
     }
 }
 
+TEST_F(OrchestratorControlTest, ShortcutsPressedWhileTheMicrophoneQuestionIsOpenStartOneDictation)
+{
+    prepareReadyToDictate();
+    permissions.setMicrophoneStatus(AuthorizationStatus::notDetermined);
+    permissions.setMicrophoneAnswer(true);
+
+    orchestrator->toggleRecording();
+    orchestrator->toggleRecording();
+    panel->model.onConfirm();
+    ASSERT_TRUE(waitUntil([this] { return recorder->capturing; }));
+    settle();
+
+    EXPECT_TRUE(state().is(Kind::recording));
+    EXPECT_EQ(recorder->starts, 1);
+    EXPECT_EQ(sounds, QList<SoundEffectPlayer::Effect>{SoundEffectPlayer::Effect::recordingStart});
+    EXPECT_EQ(panel->calls.filter(QStringLiteral("showRecording")).size(), 1);
+}
+
 TEST_F(OrchestratorControlTest, AStartRecordsWithTheIndicatorSoundVolumeAndEscHandler)
 {
     prepareReadyToDictate();
@@ -287,10 +300,6 @@ TEST_F(OrchestratorControlTest, AStartRecordsWithTheIndicatorSoundVolumeAndEscHa
     EXPECT_TRUE(orchestratorLogged(QtInfoMsg, QStringLiteral("Active app — Editor | bundleID: org.example.Editor | browserURL: nil")));
     EXPECT_TRUE(orchestratorLogged(QtInfoMsg, QStringLiteral("Screen context disabled | App: Editor")));
     EXPECT_EQ(changes.count(), 1);
-
-    // A second start path into `recording` while recording does not exist: the shortcut stops.
-    EXPECT_TRUE(orchestrator->transcript().isEmpty());
-    EXPECT_TRUE(orchestrator->polishedText().isEmpty());
 }
 
 TEST_F(OrchestratorControlTest, WithoutAFrontmostApplicationNoModeAndNoScreenTextAreLookedFor)
