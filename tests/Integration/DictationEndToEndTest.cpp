@@ -110,7 +110,7 @@ struct DictationCase {
     QString expectedLocale;              // the polish request's "language"
 };
 
-
+// The mode of the case with a mode.
 const QString modeName = QStringLiteral("British English");
 const QString modeInstructions = QStringLiteral("Use British spelling.");
 
@@ -157,7 +157,6 @@ protected:
         UserDefaults& defaults = UserDefaults::standard();
         defaults.setBool(QStringLiteral("onboardingCompleted"), true);
         defaults.setBool(QStringLiteral("screenContextEnabled"), false);
-        defaults.setBool(QStringLiteral("enableSoundEffects"), false);
         defaults.remove(QStringLiteral("speechLanguage"));
         defaults.remove(QStringLiteral("saveAudioRecording"));
 
@@ -370,7 +369,9 @@ void DictationEndToEndTest::dictateAndCheck(const DictationCase& c)
     EXPECT_EQ(record.audioData(), std::nullopt);
     EXPECT_EQ(record.sttData(), std::nullopt);
     EXPECT_EQ(recordsSaved, 1);
-    EXPECT_FALSE(sounds.contains(SoundEffectPlayer::Effect::error));
+    // The start and stop sounds, and no error sound.
+    EXPECT_EQ(sounds, (QList<SoundEffectPlayer::Effect>{SoundEffectPlayer::Effect::recordingStart,
+                                                        SoundEffectPlayer::Effect::recordingStop}));
 }
 
 // No mode and no "speechLanguage" setting: the default locale zh-TW, sent as the family "zh".
