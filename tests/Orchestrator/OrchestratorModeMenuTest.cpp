@@ -271,7 +271,7 @@ TEST_F(OrchestratorModeMenuTest, AMicrophoneChangeWhileRecordingUpdatesTheIndica
         std::optional<QString> shownName; // the label before the change
         bool shownBluetooth;
         std::optional<bool> pinSetting;   // "showIndicatorMicLabel"; absent: not set
-        QString newName;                  // empty: the device stays as it is
+        std::optional<QString> newName;   // absent: the device stays as it is
         AudioTransport transport;
         // Expected:
         std::optional<QString> nameAfter;
@@ -289,7 +289,10 @@ TEST_F(OrchestratorModeMenuTest, AMicrophoneChangeWhileRecordingUpdatesTheIndica
         {"pinned label", Kind::recording, builtIn, false, true, QStringLiteral("Headset"), AudioTransport::bluetooth,
          QStringLiteral("Headset"), true, {QStringLiteral("revealMic:pinned")},
          QStringLiteral("Mic device changed: Built-in Microphone → Headset")},
-        {"same name", Kind::recording, builtIn, true, std::nullopt, QString(), AudioTransport::builtIn, builtIn, true, {}, QString()},
+        {"a device without a name", Kind::recording, builtIn, false, std::nullopt, QString(), AudioTransport::external,
+         QStringLiteral("Unknown"), false, {QStringLiteral("revealMic")},
+         QStringLiteral("Mic device changed: Built-in Microphone → Unknown")},
+        {"same name", Kind::recording, builtIn, true, std::nullopt, std::nullopt, AudioTransport::builtIn, builtIn, true, {}, QString()},
         {"idle", Kind::idle, std::nullopt, false, std::nullopt, QStringLiteral("AirPods Pro"), AudioTransport::bluetooth,
          std::nullopt, false, {}, QString()},
         {"processing", Kind::processing, builtIn, false, std::nullopt, QStringLiteral("AirPods Pro"), AudioTransport::bluetooth,
@@ -316,10 +319,10 @@ TEST_F(OrchestratorModeMenuTest, AMicrophoneChangeWhileRecordingUpdatesTheIndica
         panel->model.events.clear();
         log.clear();
 
-        if (c.newName.isEmpty())
-            NotificationCenter::defaultCenter().post(AudioDeviceManager::devicesDidChangeNotification);
+        if (c.newName)
+            changeMicrophone(7, *c.newName, c.transport);
         else
-            changeMicrophone(7, c.newName, c.transport);
+            NotificationCenter::defaultCenter().post(AudioDeviceManager::devicesDidChangeNotification);
         settle();
 
         EXPECT_EQ(panel->model.microphoneName(), c.nameAfter);
