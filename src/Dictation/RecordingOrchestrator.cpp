@@ -685,6 +685,9 @@ void RecordingOrchestrator::showError(const QString& message)
 void RecordingOrchestrator::showPrompt(const QString& title, const QString& message, const QString& actionLabel,
                                        bool blocking, std::function<void()> action)
 {
+    // One prompt at a time: the one on screen is dismissed first, as the user would close it.
+    if (m_state.is(RecordingState::Kind::prompt))
+        m_panel->hide(false);
     setIsBlockingPrompt(blocking);
     setState(RecordingState::prompt(title, message, actionLabel));
     m_panel->showPrompt(title, message, actionLabel, std::move(action), std::nullopt, {});
@@ -711,7 +714,9 @@ void RecordingOrchestrator::showAccessibilityPrompt()
 
 void RecordingOrchestrator::showPendingAccessibilityPrompt()
 {
-    if (m_accessibilityPromptPending && !m_state.is(RecordingState::Kind::processing))
+    // A run that ended in the copy prompt keeps it until the user is done with it.
+    if (m_accessibilityPromptPending && !m_state.is(RecordingState::Kind::processing)
+        && !m_state.is(RecordingState::Kind::prompt))
         showAccessibilityPrompt();
 }
 
@@ -748,6 +753,10 @@ void RecordingOrchestrator::handlePromptDismissed()
 {
     setIsBlockingPrompt(false);
     setState(RecordingState::idle());
+    if (m_accessibilityPromptPending) {
+        QPointer<RecordingOrchestrator> self(this);
+        post([self] { self->showPendingAccessibilityPrompt(); });
+    }
 }
 
 void RecordingOrchestrator::copyTextToPasteboard(const QString& text)

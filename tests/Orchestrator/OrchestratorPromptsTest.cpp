@@ -258,3 +258,41 @@ TEST_F(OrchestratorPromptsTest, TheAccessibilityPromptWhileProcessingWaitsForThe
     EXPECT_TRUE(panel->promptShown);
     EXPECT_EQ(panel->calls.last(), QStringLiteral("showPrompt:需要輔助使用權限"));
 }
+
+TEST_F(OrchestratorPromptsTest, APendingAccessibilityPromptWaitsUntilTheRunsCopyPromptIsClosed)
+{
+    prepareReadyToDictate();
+    startDictation();
+    recorder->holdEncoding();
+    recorder->setOutcome(AudioEncodeOutcome::success(AudioRecordingResult{QByteArray("OggS"), QByteArray("OggS")}));
+    stopDictationAfter(1s);
+    ASSERT_TRUE(waitUntil([this] { return recorder->encodings() == 1; }));
+    orchestrator->showAccessibilityPrompt();
+
+    // The user moved to another application: the run ends in the copy prompt, which stays.
+    setFrontmostApp(QStringLiteral("org.example.Browser"), QStringLiteral("Browser"));
+    recorder->releaseEncoding();
+    ASSERT_TRUE(waitUntil([this] { return !orchestrator->hasProcessingTask(); }));
+    settle();
+    ASSERT_TRUE(state().is(Kind::prompt));
+    EXPECT_EQ(panel->promptTitle, QStringLiteral("複製最後的轉錄"));
+    EXPECT_FALSE(orchestrator->isBlockingPrompt());
+
+    // Once it is closed, the accessibility prompt follows.
+    panel->closePrompt();
+    settle();
+    EXPECT_TRUE(state() == RecordingState::prompt(accessibilityTexts.title, accessibilityTexts.message, accessibilityTexts.actionLabel));
+    EXPECT_TRUE(orchestrator->isBlockingPrompt());
+    EXPECT_TRUE(panel->promptShown);
+}
+
+TEST_F(OrchestratorPromptsTest, APromptShownOverAnotherClosesTheFirstAndKeepsItsOwnState)
+{
+    orchestrator->showCopyFallback(QStringLiteral("text"));
+    panel->calls.clear();
+
+    orchestrator->showAccessibilityPrompt();
+
+    EXPECT_EQ(panel->calls, (QStringList{QStringLiteral("hide"), QStringLiteral("showPrompt:需要輔助使用權限")}));
+    expectPrompt(accessibilityTexts, true);
+}
