@@ -11,6 +11,7 @@
 #include "Foundation/Clock.h"
 #include "Models/DictationRecord.h"
 #include "Models/DictionaryWord.h"
+#include "Models/SqliteConnection.h"
 #include "Service/VantuAPIClient.h"
 
 #include <QJsonArray>
@@ -802,4 +803,24 @@ TEST_F(ProcessingPipelineTest, WithoutAModelContextTheTextIsPastedWithoutGlossar
     EXPECT_TRUE(state().is(Kind::idle));
     EXPECT_TRUE(storedRecords().isEmpty());
     EXPECT_EQ(recordSavedPosts, 0);
+}
+
+TEST_F(ProcessingPipelineTest, AFailingSaveStillAnnouncesTheRecordAndPastesTheText)
+{
+    {
+        // Another connection makes the store refuse every new history row.
+        SqliteConnection store(storeDir.filePath(QStringLiteral("vantu.store")));
+        store.execute(QStringLiteral("CREATE TRIGGER refuse_records BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'disk full'); END;")
+                          .arg(DictationRecord::entityDescription().tableName()));
+    }
+    scriptTranscript(QStringLiteral("note the failing save"));
+    scriptPolish(QStringLiteral("Note the failing save."));
+
+    dictate();
+
+    EXPECT_TRUE(storedRecords().isEmpty());
+    EXPECT_EQ(recordSavedPosts, 1);
+    EXPECT_EQ(pastedText(), std::optional<QString>(QStringLiteral("Note the failing save.")));
+    EXPECT_TRUE(state().is(Kind::idle));
+    EXPECT_EQ(sounds, QList<Effect>{Effect::recordingStop});
 }
