@@ -111,6 +111,21 @@ inline std::vector<float> concatenated(std::initializer_list<std::vector<float>>
 }
 
 // The samples cut into buffers of `chunk` frames (the last one shorter), as the microphone delivers them.
+// Seconds from the first to the last sample louder than `threshold` (at 48 kHz): how long the
+// speech in a recording lasts.
+inline double loudSpanSeconds(const std::vector<float>& samples, float threshold = 0.02f)
+{
+    qsizetype firstLoud = -1, lastLoud = -1;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (std::fabs(samples[i]) > threshold) {
+            if (firstLoud < 0)
+                firstLoud = qsizetype(i);
+            lastLoud = qsizetype(i);
+        }
+    }
+    return firstLoud < 0 ? 0.0 : double(lastLoud - firstLoud) / 48000.0;
+}
+
 inline AudioBufferList chunked(const std::vector<float>& samples, size_t chunk = 480)
 {
     AudioBufferList buffers;

@@ -92,15 +92,7 @@ TEST_F(PulseStreamHubTest, SpeechIntoThePacedSourceBecomesAnOpusRecordingThatDec
     // As a microphone hears it: in a quiet room, with a moment before and after.
     const std::vector<float> speech = test::concatenated(
         {test::roomSilence(24000, 1), test::withRoomNoise(words), test::roomSilence(48000, 2)});
-    qsizetype firstLoud = -1, lastLoud = -1;
-    for (size_t i = 0; i < speech.size(); ++i) {
-        if (std::fabs(speech[i]) > 0.02f) {
-            if (firstLoud < 0)
-                firstLoud = qsizetype(i);
-            lastLoud = qsizetype(i);
-        }
-    }
-    const double speechSeconds = double(lastLoud - firstLoud) / 48000.0;
+    const double speechSeconds = test::loudSpanSeconds(speech);
 
     std::atomic<qint64> capturedFrames{0};
     const auto counter = hub->addLiveSubscriber([&](const AudioBuffer& buffer) { capturedFrames += buffer.frameLength(); });

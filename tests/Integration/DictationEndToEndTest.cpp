@@ -258,15 +258,7 @@ void DictationEndToEndTest::dictateAndCheck(const DictationCase& c)
     const std::vector<float> words = speechSamples(QStringLiteral("hello world this is a dictation test"));
     ASSERT_GT(words.size(), 48000u) << "espeak-ng or sox failed";
     const std::vector<float> speech = concatenated({roomSilence(24000, 1), withRoomNoise(words), roomSilence(48000, 2)});
-    qsizetype firstLoud = -1, lastLoud = -1;
-    for (size_t i = 0; i < speech.size(); ++i) {
-        if (std::fabs(speech[i]) > 0.02f) {
-            if (firstLoud < 0)
-                firstLoud = qsizetype(i);
-            lastLoud = qsizetype(i);
-        }
-    }
-    const double spokenSeconds = double(lastLoud - firstLoud) / 48000.0;
+    const double spokenSeconds = loudSpanSeconds(speech);
 
     // Start, as the shortcut does; the capture begins in a task of its own.
     orchestrator->toggleRecording();
