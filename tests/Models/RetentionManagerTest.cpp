@@ -6,6 +6,7 @@
 #include "Models/RetentionManager.h"
 #include "Models/StoreStartup.h"
 #include "Models/VantuSchema.h"
+#include "StoreTestBase.h"
 #include "Support/TestSupport.h"
 
 #include <QFile>
@@ -22,18 +23,8 @@ using namespace vantu::test;
 
 namespace {
 
-class RetentionManagerTest : public ::testing::Test {
+class RetentionManagerTest : public StoreTestBase {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_path = m_dir.filePath(QStringLiteral("vantu.store"));
-        m_container = std::make_unique<ModelContainer>(vantuSchema(), m_path);
-        context().setAutosaveEnabled(false);
-    }
-
-    ModelContext& context() { return m_container->mainContext(); }
-
     void addRecord(const QString& text, const QDateTime& timestamp, const std::optional<QString>& owner = std::nullopt,
                    bool withAudio = false)
     {
@@ -57,25 +48,10 @@ protected:
         return texts;
     }
 
-    qint64 rawCount(const char* sql)
-    {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(QFile::encodeName(m_path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-        const qint64 value = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
-        sqlite3_finalize(statement);
-        sqlite3_close_v2(db);
-        return value;
-    }
-
     QStringList logLines() const { return m_log.messages(QStringLiteral("RetentionManager")); }
 
     ScopedTestClock m_clock{QDateTime(QDate(2026, 2, 10), QTime(12, 0))};
     LogCapture m_log;
-    QTemporaryDir m_dir;
-    QString m_path;
-    std::unique_ptr<ModelContainer> m_container;
 };
 
 } // namespace
