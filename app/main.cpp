@@ -1,5 +1,8 @@
+#include "Audio/SystemVolume.h"
 #include "Foundation/AppInfo.h"
 #include "Platform/UrlSchemeHandoff.h"
+#include "Service/AuthManager.h"
+#include "Service/VantuAPIClient.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -20,6 +23,14 @@ std::optional<QString> openedAddress(int argc, char* argv[])
             return argument;
     }
     return std::nullopt;
+}
+
+// Connects the services that must not know of each other. Nothing here talks to a peer: the
+// objects are created as they are, and their work starts later.
+void composeServices()
+{
+    // The service's 401 ends the session before the caller hears of it.
+    vantu::VantuAPIClient::shared().setSignOutHandler([] { vantu::AuthManager::shared().signOut(); });
 }
 
 } // namespace
@@ -47,7 +58,12 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     vantu::UrlSchemeHandoff handoff(kUrlScheme);
-    handoff.listen();
+    const bool onlyInstance = handoff.listen();
+    composeServices();
+    // A volume lowering left behind by a run that ended during a recording; never one that a
+    // running instance still holds.
+    if (onlyInstance)
+        vantu::SystemVolume::restoreLeftoverLowering();
     // The application shell's start-up wiring (sign-in, dictation, windows) comes with its own
     // work; until then the process only starts, listens for hand-offs and runs its event loop.
     return app.exec();

@@ -4,6 +4,7 @@
 #include "Foundation/AppInfo.h"
 #include "Foundation/Log.h"
 #include "Service/APIConfiguration.h"
+#include "Service/NetworkAccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,7 +62,12 @@ RemoteDictionaryManager::RemoteDictionaryManager(QString cacheFilePath, std::fun
     loadCache();
 }
 
-RemoteDictionaryManager::~RemoteDictionaryManager() = default;
+RemoteDictionaryManager::~RemoteDictionaryManager()
+{
+    // The download in flight ends now and changes nothing.
+    m_closing = true;
+    NetworkAccess::abortRepliesInFlight(*m_network);
+}
 
 void RemoteDictionaryManager::loadCache()
 {
@@ -89,7 +95,7 @@ QCoro::Task<void> RemoteDictionaryManager::fetch()
 
     std::unique_ptr<QNetworkReply, DeleteLater> reply(m_network->get(request));
     co_await qCoro(reply.get()).waitForFinished();
-    if (!self)
+    if (!self || m_closing)
         co_return;
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

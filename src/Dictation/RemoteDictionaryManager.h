@@ -36,6 +36,7 @@ public:
 
     // Reads the cache file at `cacheFilePath` (empty: no cache). `baseURL` is asked at every fetch.
     RemoteDictionaryManager(QString cacheFilePath, std::function<QUrl()> baseURL, QObject* parent = nullptr);
+    // A download still in flight ends at once (its fetch() returns), changing nothing.
     ~RemoteDictionaryManager() override;
 
     // Absent until a cache file was read or a download succeeded; then possibly an empty list.
@@ -56,6 +57,7 @@ private:
     QNetworkAccessManager* m_network;
     std::optional<QList<RemoteDictionaryGroup>> m_cachedGroups;
     std::optional<QString> m_lastETag;
+    bool m_closing = false; // set by the destructor
 };
 
 } // namespace vantu

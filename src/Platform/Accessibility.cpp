@@ -1,6 +1,6 @@
 #include "Platform/Accessibility.h"
 
-#include "Platform/Linux/AtspiAccessibility.h"
+#include "Platform/SystemPlatform.h"
 
 #include <atomic>
 
@@ -17,8 +17,7 @@ Accessibility& Accessibility::shared()
 {
     if (Accessibility* accessibility = installed.load())
         return *accessibility;
-    static AtspiAccessibility system;
-    return system;
+    return SystemPlatform::accessibility();
 }
 
 void Accessibility::setShared(Accessibility* accessibility)

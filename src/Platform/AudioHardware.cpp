@@ -1,8 +1,7 @@
 #include "Platform/AudioHardware.h"
 
-#include "Platform/Linux/PulseAudioHardware.h"
+#include "Platform/SystemPlatform.h"
 
-#include <QCoreApplication>
 #include <atomic>
 
 namespace vantu {
@@ -33,14 +32,7 @@ AudioHardware& AudioHardware::shared()
 {
     if (AudioHardware* installed = installedHardware.load())
         return *installed;
-    // Lives for the rest of the process (the audio system's thread may still call into it at exit).
-    static PulseAudioHardware* const system = [] {
-        auto* hardware = new PulseAudioHardware();
-        if (QCoreApplication::instance())
-            hardware->moveToThread(QCoreApplication::instance()->thread());
-        return hardware;
-    }();
-    return *system;
+    return SystemPlatform::audioHardware();
 }
 
 void AudioHardware::setShared(AudioHardware* hardware)

@@ -4,4 +4,9 @@ namespace vantu {
 
 AudioInputStream::~AudioInputStream() = default;
 
+QString AudioInputStream::statusText(int) const
+{
+    return {};
+}
+
 } // namespace vantu

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 #include <functional>
 #include <optional>
@@ -41,6 +42,9 @@ public:
     // Stops and releases the stream; once it returns the handler is never called again, and no
     // call of it is in progress. Safe to call more than once, or without open().
     virtual void close() = 0;
+
+    // The audio system's own text for one of its status codes; empty when it has none.
+    virtual QString statusText(int status) const;
 };
 
 } // namespace vantu

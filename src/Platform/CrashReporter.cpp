@@ -2,7 +2,7 @@
 
 #include "Foundation/AppInfo.h"
 #include "Foundation/VantuError.h"
-#include "Platform/Linux/LinuxCrashReporter.h"
+#include "Platform/SystemPlatform.h"
 
 #include <atomic>
 #include <cxxabi.h>
@@ -80,9 +80,7 @@ CrashReporter& CrashReporter::shared()
 {
     if (CrashReporter* installed = installedReporter.load())
         return *installed;
-    // Lives for the rest of the process: its signal handlers may run until the very end.
-    static LinuxCrashReporter* const system = new LinuxCrashReporter();
-    return *system;
+    return SystemPlatform::crashReporter();
 }
 
 void CrashReporter::setShared(CrashReporter* reporter)

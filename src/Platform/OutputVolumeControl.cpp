@@ -1,6 +1,6 @@
 #include "Platform/OutputVolumeControl.h"
 
-#include "Platform/Linux/PulseOutputVolume.h"
+#include "Platform/SystemPlatform.h"
 
 #include <atomic>
 
@@ -16,8 +16,7 @@ OutputVolumeControl& OutputVolumeControl::shared()
 {
     if (OutputVolumeControl* installed = installedControl.load())
         return *installed;
-    static PulseOutputVolume* const system = new PulseOutputVolume();
-    return *system;
+    return SystemPlatform::outputVolume();
 }
 
 void OutputVolumeControl::setShared(OutputVolumeControl* control)

@@ -1,6 +1,6 @@
 #include "Platform/Pasteboard.h"
 
-#include "Platform/Linux/X11Pasteboard.h"
+#include "Platform/SystemPlatform.h"
 
 #include <atomic>
 
@@ -16,9 +16,7 @@ Pasteboard& Pasteboard::general()
 {
     if (Pasteboard* pasteboard = installed.load())
         return *pasteboard;
-    // Lives for the rest of the process: it serves the clipboard to other applications.
-    static X11Pasteboard* const system = new X11Pasteboard();
-    return *system;
+    return SystemPlatform::pasteboard();
 }
 
 void Pasteboard::setGeneral(Pasteboard* pasteboard)

@@ -1,7 +1,7 @@
 #include "Platform/PermissionProbe.h"
 
 #include "Platform/AudioHardware.h"
-#include "Platform/Linux/X11PermissionProbe.h"
+#include "Platform/SystemPlatform.h"
 
 #include <atomic>
 
@@ -17,7 +17,7 @@ PermissionProbe& PermissionProbe::shared()
 {
     if (PermissionProbe* probe = installed.load())
         return *probe;
-    static X11PermissionProbe system([] {
+    static const std::unique_ptr<PermissionProbe> system = SystemPlatform::makePermissionProbe([] {
         AudioHardware& hardware = AudioHardware::shared();
         hardware.startMonitoring();
         for (const AudioHardwareDevice& device : hardware.devices()) {
@@ -26,12 +26,12 @@ PermissionProbe& PermissionProbe::shared()
         }
         return false;
     });
-    return system;
+    return *system;
 }
 
 std::unique_ptr<PermissionProbe> PermissionProbe::createSystemProbe(std::function<bool()> hasCaptureSource)
 {
-    return std::make_unique<X11PermissionProbe>(std::move(hasCaptureSource));
+    return SystemPlatform::makePermissionProbe(std::move(hasCaptureSource));
 }
 
 void PermissionProbe::setShared(PermissionProbe* probe)

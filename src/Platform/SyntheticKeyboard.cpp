@@ -1,6 +1,6 @@
 #include "Platform/SyntheticKeyboard.h"
 
-#include "Platform/Linux/XTestKeyboard.h"
+#include "Platform/SystemPlatform.h"
 
 #include <atomic>
 
@@ -16,8 +16,7 @@ SyntheticKeyboard& SyntheticKeyboard::shared()
 {
     if (SyntheticKeyboard* keyboard = installed.load())
         return *keyboard;
-    static XTestKeyboard system;
-    return system;
+    return SystemPlatform::syntheticKeyboard();
 }
 
 void SyntheticKeyboard::setShared(SyntheticKeyboard* keyboard)

@@ -1,6 +1,6 @@
 #include "Platform/TextRecognizer.h"
 
-#include "Platform/Linux/TesseractRecognizer.h"
+#include "Platform/SystemPlatform.h"
 
 #include <atomic>
 
@@ -16,8 +16,7 @@ TextRecognizer& TextRecognizer::shared()
 {
     if (TextRecognizer* recognizer = installed.load())
         return *recognizer;
-    static TesseractRecognizer system;
-    return system;
+    return SystemPlatform::textRecognizer();
 }
 
 void TextRecognizer::setShared(TextRecognizer* recognizer)

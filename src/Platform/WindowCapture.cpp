@@ -1,6 +1,6 @@
 #include "Platform/WindowCapture.h"
 
-#include "Platform/Linux/XCompositeWindowCapture.h"
+#include "Platform/SystemPlatform.h"
 
 #include <atomic>
 
@@ -16,8 +16,7 @@ WindowCapture& WindowCapture::shared()
 {
     if (WindowCapture* capture = installed.load())
         return *capture;
-    static XCompositeWindowCapture system;
-    return system;
+    return SystemPlatform::windowCapture();
 }
 
 void WindowCapture::setShared(WindowCapture* capture)

@@ -1,6 +1,6 @@
 #include "Platform/Workspace.h"
 
-#include "Platform/Linux/X11Workspace.h"
+#include "Platform/SystemPlatform.h"
 
 #include <atomic>
 
@@ -16,8 +16,7 @@ Workspace& Workspace::shared()
 {
     if (Workspace* workspace = installed.load())
         return *workspace;
-    static X11Workspace system;
-    return system;
+    return SystemPlatform::workspace();
 }
 
 void Workspace::setShared(Workspace* workspace)

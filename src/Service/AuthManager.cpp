@@ -14,7 +14,7 @@
 #include "Service/APIConfiguration.h"
 #include "Service/KeychainError.h"
 #include "Service/KeychainManager.h"
-#include "Service/VantuAPIClient.h"
+#include "Service/NetworkAccess.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,6 +25,7 @@
 #include <QUrlQuery>
 #include <qcoronetworkreply.h>
 
+#include <atomic>
 #include <memory>
 
 VANTU_LOGGING_CATEGORY(lcAuth, "AuthManager")
@@ -156,14 +157,22 @@ QString callbackAddressForLog(const QString& address, int limit)
     return shown;
 }
 
+namespace {
+std::atomic<AuthManager*> installedAuthManager{nullptr};
+}
+
 AuthManager& AuthManager::shared()
 {
-    static AuthManager* instance = [] {
-        auto* manager = new AuthManager(KeychainManager::shared(), UserDefaults::standard());
-        VantuAPIClient::shared().setSignOutHandler([] { AuthManager::shared().signOut(); });
-        return manager;
-    }();
+    if (AuthManager* installed = installedAuthManager.load())
+        return *installed;
+    // Kept for the life of the process.
+    static AuthManager* const instance = new AuthManager(KeychainManager::shared(), UserDefaults::standard());
     return *instance;
+}
+
+void AuthManager::setShared(AuthManager* manager)
+{
+    installedAuthManager.store(manager);
 }
 
 AuthManager::AuthManager(KeychainManager& keychain, UserDefaults& defaults, QObject* parent)
@@ -174,7 +183,13 @@ AuthManager::AuthManager(KeychainManager& keychain, UserDefaults& defaults, QObj
 {
 }
 
-AuthManager::~AuthManager() = default;
+AuthManager::~AuthManager()
+{
+    // The profile requests in flight end now, with nothing left to start afterwards.
+    m_closing = true;
+    m_neighbours = {};
+    NetworkAccess::abortRepliesInFlight(*m_network);
+}
 
 QUrl AuthManager::apiBaseURL()
 {
@@ -369,6 +384,8 @@ QCoro::Task<void> AuthManager::fetchProfile(QString token)
     if (!self)
         co_return;
     --m_fetchesInFlight;
+    if (m_closing)
+        co_return;
     if (reply->isRunning())
         reply->abort();
 

@@ -48,11 +48,14 @@ public:
     static constexpr std::chrono::seconds profileStaleAfter{300};
     static constexpr std::chrono::seconds profileRequestTimeout{60};
 
-    // The single instance over KeychainManager::shared(); connects the service client's 401
-    // handler to signOut().
+    // The single instance over KeychainManager::shared(), unless a test installed another. The
+    // application connects the service client's 401 handler to it where it is put together.
     static AuthManager& shared();
+    // Installs the object that shared() returns (not owned); nullptr restores the process's own. Tests.
+    static void setShared(AuthManager* manager);
 
     AuthManager(KeychainManager& keychain, UserDefaults& defaults, QObject* parent = nullptr);
+    // Profile requests still in flight end at once, changing nothing.
     ~AuthManager() override;
 
     // The service's base URL (computed anew at every use) and the scheme of sign-in callbacks.
@@ -114,6 +117,7 @@ private:
     std::optional<QString> m_userImage;
     std::optional<QDateTime> m_profileFetchedAt;
     int m_fetchesInFlight = 0;
+    bool m_closing = false; // set by the destructor
 };
 
 // The parts of a sign-in callback address, split without normalising it (the host keeps its case).

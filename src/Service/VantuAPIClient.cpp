@@ -9,6 +9,7 @@
 #include "Service/DeviceFacts.h"
 #include "Service/JSONDecoding.h"
 #include "Service/KeychainManager.h"
+#include "Service/NetworkAccess.h"
 #include "Service/TransportError.h"
 #include "Service/UnsafeServiceAddressError.h"
 #include "Service/VantuAPIError.h"
@@ -98,7 +99,13 @@ VantuAPIClient::VantuAPIClient(KeychainManager& keychain, QObject* parent)
 {
 }
 
-VantuAPIClient::~VantuAPIClient() = default;
+VantuAPIClient::~VantuAPIClient()
+{
+    // Every request in flight ends now, while this client is whole: its caller receives
+    // CancelledError (see send()).
+    m_closing = true;
+    NetworkAccess::abortRepliesInFlight(*m_network);
+}
 
 QByteArray VantuAPIClient::newBoundary()
 {
@@ -185,6 +192,9 @@ QCoro::Task<VantuAPIClient::Answer> VantuAPIClient::send(QNetworkRequest request
                                                          CancellationToken cancellation)
 {
     cancellation.throwIfCancelled();
+    // Nothing new starts while the client is being destroyed.
+    if (m_closing)
+        throw CancelledError();
 
     QNetworkReply* raw = nullptr;
     if (verb == "GET")
@@ -234,7 +244,7 @@ QCoro::Task<VantuAPIClient::Answer> VantuAPIClient::send(QNetworkRequest request
     }
     timer->stop();
 
-    if (state->cancelled || cancellation.isCancelled())
+    if (m_closing || state->cancelled || cancellation.isCancelled())
         throw CancelledError();
     if (state->timedOut)
         throw TransportError::timedOut();

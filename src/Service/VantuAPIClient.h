@@ -42,6 +42,7 @@ public:
     static VantuAPIClient& shared();
 
     explicit VantuAPIClient(KeychainManager& keychain, QObject* parent = nullptr);
+    // Requests still in flight end at once: their callers receive CancelledError.
     ~VantuAPIClient() override;
 
     // Set by the onboarding's practice dictation; from then on every request carries "X-Onboarding".
@@ -100,6 +101,7 @@ private:
     KeychainManager& m_keychain;
     QNetworkAccessManager* m_network;
     bool m_isOnboarding = false;
+    bool m_closing = false; // set by the destructor
     std::function<void()> m_signOutHandler;
     std::function<QUrl()> m_baseURLProvider;
     std::optional<QString> m_appVersion;

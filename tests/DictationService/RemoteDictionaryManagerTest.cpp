@@ -7,6 +7,7 @@
 #include "../Dictation/CapturedLog.h"
 #include "FakeService/FakeService.h"
 #include "FakeService/VantuServiceRoutes.h"
+#include "Support/TaskOutcome.h"
 #include "Support/TestSupport.h"
 
 #include <QDir>
@@ -118,6 +119,22 @@ TEST_F(RemoteDictionaryManagerTest, RestartWithoutTheServiceUsesTheCache)
     const QStringList lines = log.messages(category);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines.first().startsWith(QStringLiteral("System dictionary fetch error: "))) << lines.first().toStdString();
+}
+
+TEST_F(RemoteDictionaryManagerTest, DestroyingTheManagerEndsADownloadInFlightQuietly)
+{
+    m_service.route("GET", path, FakeResponse::hang());
+    auto manager = makeManager();
+    CapturedLog log;
+    auto outcome = std::make_shared<Outcome<void>>();
+    (void)collect(manager->fetch(), outcome);
+    ASSERT_TRUE(m_service.waitForRequests(1));
+    manager.reset();
+    EXPECT_TRUE(waitUntil([&] { return outcome->done; })) << "the download's awaiter never resumed";
+    EXPECT_FALSE(outcome->error);
+    EXPECT_TRUE(log.messages(category).isEmpty()) << log.messages(category).join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(QFile::exists(m_cachePath));
+    EXPECT_TRUE(waitUntil([&] { return m_service.openConnectionCount() == 0; }));
 }
 
 TEST_F(RemoteDictionaryManagerTest, FailedAnswersChangeNothing)

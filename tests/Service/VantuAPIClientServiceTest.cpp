@@ -369,6 +369,45 @@ TEST_F(VantuAPIClientServiceTest, CancelledTranscriptionClosesTheConnection)
     EXPECT_FALSE(service.waitForRequests(1, 200ms));
 }
 
+TEST_F(VantuAPIClientServiceTest, DestroyingTheClientEndsEveryRequestInFlight)
+{
+    routeAll(FakeResponse::hang());
+    auto doomed = std::make_unique<VantuAPIClient>(keychain);
+    doomed->setBaseURLProvider([this] { return service.baseUrl(); });
+    doomed->setSignOutHandler([this] { ++signOuts; });
+
+    auto transcription = std::make_shared<Outcome<TranscriptionResult>>();
+    auto polish = std::make_shared<Outcome<PolishOutput>>();
+    auto push = std::make_shared<Outcome<SyncPushResponse>>();
+    auto pull = std::make_shared<Outcome<SyncPullResponse>>();
+    auto event = std::make_shared<Outcome<void>>();
+    auto warmup = std::make_shared<Outcome<void>>();
+    (void)collect(doomed->transcribe("OggS....", "zh", std::nullopt, {}), transcription);
+    (void)collect(doomed->polish({{{"role", "user"}, {"content", "x"}}}, "zh-TW", true), polish);
+    (void)collect(doomed->syncPush(SyncPushRequest{}), push);
+    (void)collect(doomed->syncPull(QStringLiteral("t")), pull);
+    (void)collect(doomed->reportEvent(QStringLiteral("app_launch")), event);
+    (void)collect(doomed->warmup(), warmup);
+    // Every request has reached the service, which never answers.
+    ASSERT_TRUE(service.waitForRequests(7));
+
+    doomed.reset();
+    EXPECT_TRUE(waitUntil([&] {
+        return transcription->done && polish->done && push->done && pull->done && event->done && warmup->done;
+    })) << "an awaiter never resumed";
+    const std::pair<const char*, std::exception_ptr> failures[] = {
+        {"transcribe", transcription->error}, {"polish", polish->error}, {"syncPush", push->error}, {"syncPull", pull->error}};
+    for (const auto& [name, error] : failures) {
+        SCOPED_TRACE(name);
+        EXPECT_NO_THROW((void)errorOf<CancelledError>(error));
+    }
+    // The calls that never throw just end.
+    EXPECT_FALSE(event->error);
+    EXPECT_FALSE(warmup->error);
+    EXPECT_EQ(signOuts, 0);
+    EXPECT_TRUE(waitUntil([&] { return service.openConnectionCount() == 0; }));
+}
+
 TEST_F(VantuAPIClientServiceTest, WarmupPostsBothPathsWithoutBodyAndEndsOnTheClock)
 {
     ScopedTestClock clock;

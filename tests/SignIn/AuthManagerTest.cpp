@@ -15,6 +15,7 @@
 #include "Platform/Fake/FakeSecretStore.h"
 #include "Platform/Fake/FakeUrlOpener.h"
 #include "Service/KeychainManager.h"
+#include "Support/TaskOutcome.h"
 #include "Support/TestSupport.h"
 
 #include <QSignalSpy>
@@ -362,4 +363,46 @@ TEST_F(AuthManagerTest, RestoreAtLaunch)
     EXPECT_EQ(service.requestCount(), 0);  // the e-mail is known: no profile fetch
     EXPECT_EQ(syncCalls, 1);
     EXPECT_EQ(authChanges, 0);
+}
+
+TEST(AuthManagerLifetime, DestroyingItEndsAProfileRequestInFlightAndChangesNothing)
+{
+    FakeService service;
+    ASSERT_TRUE(service.start());
+    service.route("GET", QStringLiteral("/api/v1/me"), FakeResponse::hang());
+    qputenv("VANTU_API_BASE_URL", service.baseUrl().toString().toUtf8());
+    QTemporaryDir settingsDir;
+    FakeSecretStore secrets;
+    KeychainManager keychain{secrets, QStringLiteral("ai.vantu.keychain")};
+    UserDefaults defaults{settingsDir.filePath(QStringLiteral("settings.json"))};
+    keychain.save(QStringLiteral("tok"), Key::jwtToken);
+    int syncCalls = 0;
+    auto manager = std::make_unique<AuthManager>(keychain, defaults);
+    manager->setNeighbours({[&] { ++syncCalls; }, {}, {}, {}});
+
+    auto outcome = std::make_shared<vantu::test::Outcome<void>>();
+    (void)vantu::test::collect(manager->fetchProfile(QStringLiteral("tok")), outcome);
+    ASSERT_TRUE(service.waitForRequests(1));
+    manager.reset();
+    EXPECT_TRUE(vantu::test::waitUntil([&] { return outcome->done; })) << "the profile request's awaiter never resumed";
+    EXPECT_FALSE(outcome->error);
+    EXPECT_EQ(keychain.load(Key::jwtToken), QStringLiteral("tok"));
+    EXPECT_FALSE(keychain.load(Key::userEmail).has_value());
+    EXPECT_TRUE(vantu::test::waitUntil([&] { return service.openConnectionCount() == 0; }));
+
+    // The fetch a sign-in starts on its own: gone with its manager, it starts no sync afterwards.
+    FakeUrlOpener opener;
+    CapturedLog log;
+    manager = std::make_unique<AuthManager>(keychain, defaults);
+    manager->setNeighbours({[&] { ++syncCalls; }, {}, {}, {}});
+    manager->signIn();
+    manager->handleCallback(QStringLiteral("vantu://auth/callback?token=tok-2&email=a%40b.c"));
+    ASSERT_TRUE(service.waitForRequests(2));
+    manager.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(syncCalls, 0);
+    EXPECT_FALSE(keychain.load(Key::userName).has_value());
+    EXPECT_FALSE(CapturedLog::contains(QStringLiteral("Failed to fetch profile"))) << CapturedLog::lines().join(u'\n').toStdString();
+    EXPECT_TRUE(vantu::test::waitUntil([&] { return service.openConnectionCount() == 0; }));
+    qunsetenv("VANTU_API_BASE_URL");
 }

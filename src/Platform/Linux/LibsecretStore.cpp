@@ -137,10 +137,4 @@ SecretStore::Status LibsecretStore::removeAll(const QString& service)
     return error ? statusFor(error, "clear") : success;
 }
 
-SecretStore& SecretStore::system()
-{
-    static LibsecretStore store;
-    return store;
-}
-
 } // namespace vantu

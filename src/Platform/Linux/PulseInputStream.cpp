@@ -159,4 +159,10 @@ void PulseInputStream::releaseLocked()
     m_handler = nullptr;
 }
 
+QString PulseInputStream::statusText(int status) const
+{
+    const char* text = pa_strerror(status);
+    return text ? QString::fromUtf8(text) : QString();
+}
+
 } // namespace vantu

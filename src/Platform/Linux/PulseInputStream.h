@@ -19,6 +19,8 @@ public:
     std::optional<Failure> open(quint32 deviceId, ReadHandler handler, double& nativeSampleRate) override;
     std::optional<Failure> start() override;
     void close() override;
+    // pa_strerror's text.
+    QString statusText(int status) const override;
 
 private:
     static void streamStateChanged(pa_stream* stream, void* userdata);

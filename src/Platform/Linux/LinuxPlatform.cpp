@@ -1,0 +1,94 @@
+#include "Platform/SystemPlatform.h"
+
+#include "Platform/Linux/AtspiAccessibility.h"
+#include "Platform/Linux/LibsecretStore.h"
+#include "Platform/Linux/LinuxCrashReporter.h"
+#include "Platform/Linux/PulseAudioHardware.h"
+#include "Platform/Linux/PulseOutputVolume.h"
+#include "Platform/Linux/TesseractRecognizer.h"
+#include "Platform/Linux/X11Pasteboard.h"
+#include "Platform/Linux/X11PermissionProbe.h"
+#include "Platform/Linux/X11Workspace.h"
+#include "Platform/Linux/XCompositeWindowCapture.h"
+#include "Platform/Linux/XTestKeyboard.h"
+
+#include <QCoreApplication>
+
+// The Linux desktop: X11 for windows, keys and the clipboard, PulseAudio for sound, AT-SPI for the
+// focused element, the Secret Service for secrets, Tesseract for screen text.
+namespace vantu::SystemPlatform {
+
+Accessibility& accessibility()
+{
+    static AtspiAccessibility system;
+    return system;
+}
+
+AudioHardware& audioHardware()
+{
+    // Never destroyed: the audio system's thread may still call into it at exit.
+    static PulseAudioHardware* const system = [] {
+        auto* hardware = new PulseAudioHardware();
+        if (QCoreApplication::instance())
+            hardware->moveToThread(QCoreApplication::instance()->thread());
+        return hardware;
+    }();
+    return *system;
+}
+
+CrashReporter& crashReporter()
+{
+    // Never destroyed: its signal handlers may run until the very end.
+    static LinuxCrashReporter* const system = new LinuxCrashReporter();
+    return *system;
+}
+
+OutputVolumeControl& outputVolume()
+{
+    static PulseOutputVolume* const system = new PulseOutputVolume();
+    return *system;
+}
+
+Pasteboard& pasteboard()
+{
+    // Never destroyed: it serves the clipboard to other applications.
+    static X11Pasteboard* const system = new X11Pasteboard();
+    return *system;
+}
+
+std::unique_ptr<PermissionProbe> makePermissionProbe(std::function<bool()> hasCaptureSource)
+{
+    return std::make_unique<X11PermissionProbe>(std::move(hasCaptureSource));
+}
+
+SecretStore& secretStore()
+{
+    static LibsecretStore system;
+    return system;
+}
+
+SyntheticKeyboard& syntheticKeyboard()
+{
+    static XTestKeyboard system;
+    return system;
+}
+
+TextRecognizer& textRecognizer()
+{
+    static TesseractRecognizer system;
+    return system;
+}
+
+WindowCapture& windowCapture()
+{
+    static XCompositeWindowCapture system;
+    return system;
+}
+
+Workspace& workspace()
+{
+    static X11Workspace system;
+    return system;
+}
+
+} // namespace vantu::SystemPlatform

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace vantu {
+
+class Accessibility;
+class AudioHardware;
+class CrashReporter;
+class OutputVolumeControl;
+class Pasteboard;
+class PermissionProbe;
+class SecretStore;
+class SyntheticKeyboard;
+class TextRecognizer;
+class WindowCapture;
+class Workspace;
+
+// The operating system's implementations behind the platform interfaces, chosen in one place: one
+// file per platform defines these functions (Linux/LinuxPlatform.cpp). Each interface's shared()
+// asks here unless a test installed an object of its own. An interface added later joins this list.
+//
+// The objects are created on first use and live for the rest of the process.
+namespace SystemPlatform {
+
+Accessibility& accessibility();
+AudioHardware& audioHardware();
+CrashReporter& crashReporter();
+OutputVolumeControl& outputVolume();
+Pasteboard& pasteboard();
+// A new probe whose microphone answer comes from `hasCaptureSource`.
+std::unique_ptr<PermissionProbe> makePermissionProbe(std::function<bool()> hasCaptureSource);
+SecretStore& secretStore();
+SyntheticKeyboard& syntheticKeyboard();
+TextRecognizer& textRecognizer();
+WindowCapture& windowCapture();
+Workspace& workspace();
+
+} // namespace SystemPlatform
+} // namespace vantu
