@@ -3,6 +3,8 @@
 #include "Foundation/UserDefaults.h"
 #include "Platform/Fake/FakeOutputVolume.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace vantu;
@@ -163,4 +165,92 @@ TEST_F(SystemVolumeTest, NoOutputDeviceOrNoVolumeControlIsLeftAlone)
     SystemVolume::restoreAfterRecording();
     SystemVolume::waitForPendingChanges();
     EXPECT_EQ(output.writeCount(), 0);
+}
+
+TEST_F(SystemVolumeTest, RestoreGoesToTheDeviceThatWasLoweredNotToTheDefaultOfTheMoment)
+{
+    output.setDevice(QStringLiteral("headphones"), {false, {0.5f, 0.5f}});
+    for (const char* mode : {"low", "mute"}) {
+        SCOPED_TRACE(mode);
+        setMode(QString::fromUtf8(mode));
+        SystemVolume::lowerForRecording();
+        SystemVolume::waitForPendingChanges();
+        // The user plugs in headphones during the recording.
+        output.setDefaultDevice(QStringLiteral("headphones"));
+        SystemVolume::restoreAfterRecording();
+        EXPECT_EQ(speakers().volumes, (QList<float>{0.8f, 0.8f}));
+        EXPECT_FALSE(speakers().muted);
+        EXPECT_EQ(output.device(QStringLiteral("headphones")).volumes, (QList<float>{0.5f, 0.5f}));
+        EXPECT_FALSE(output.device(QStringLiteral("headphones")).muted);
+        output.setDefaultDevice(QStringLiteral("speakers"));
+    }
+}
+
+TEST_F(SystemVolumeTest, APendingLoweringIsKeptOnDiskUntilItIsRestored)
+{
+    const QString path = SystemVolume::stateFilePath();
+    ASSERT_FALSE(path.isEmpty());
+    setMode(QStringLiteral("low"));
+    SystemVolume::lowerForRecording();
+    SystemVolume::waitForPendingChanges();
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(QFile(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    SystemVolume::restoreAfterRecording();
+    SystemVolume::waitForPendingChanges();
+    EXPECT_FALSE(QFile::exists(path));
+
+    // Nothing to put back (already muted): nothing is kept.
+    setMode(QStringLiteral("mute"));
+    output.setDevice(QStringLiteral("speakers"), {true, {0.8f, 0.8f}});
+    SystemVolume::lowerForRecording();
+    SystemVolume::waitForPendingChanges();
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(SystemVolumeTest, ALoweringLeftByAnEarlierRunIsRestoredOnceAtStart)
+{
+    // What an earlier run wrote before it lowered the speakers and crashed.
+    const auto leave = [](const QByteArray& state) {
+        QFile file(SystemVolume::stateFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(state);
+    };
+    leave(R"({"mode":"low","device":"speakers","muted":false,"volumes":[0.75,0.625]})");
+    output.setDevice(QStringLiteral("speakers"), {false, {0.375f, 0.375f}});
+    output.setDevice(QStringLiteral("headphones"), {false, {0.5f}});
+    output.setDefaultDevice(QStringLiteral("headphones"));
+    SystemVolume::restoreLeftoverLowering();
+    EXPECT_EQ(speakers().volumes, (QList<float>{0.75f, 0.625f}));
+    EXPECT_EQ(output.device(QStringLiteral("headphones")).volumes, QList<float>{0.5f});
+    EXPECT_FALSE(QFile::exists(SystemVolume::stateFilePath()));
+
+    // Once only: the next start, or a later restore, writes nothing.
+    const int writes = output.writeCount();
+    SystemVolume::restoreLeftoverLowering();
+    SystemVolume::restoreAfterRecording();
+    SystemVolume::waitForPendingChanges();
+    EXPECT_EQ(output.writeCount(), writes);
+
+    // A muting, and files that cannot be meant: the muting is undone, the rest removed unused.
+    leave(R"({"mode":"mute","device":"speakers","muted":false,"volumes":[0.8,0.8]})");
+    output.setMuted(QStringLiteral("speakers"), true);
+    SystemVolume::restoreLeftoverLowering();
+    EXPECT_FALSE(speakers().muted);
+    for (const char* state : {"not json", R"({"mode":"low","volumes":[0.5]})", R"({"mode":"low","device":"speakers","volumes":[-1]})"}) {
+        leave(state);
+        const int before = output.writeCount();
+        SystemVolume::restoreLeftoverLowering();
+        SystemVolume::waitForPendingChanges();
+        EXPECT_EQ(output.writeCount(), before) << state;
+    }
+}
+
+TEST_F(SystemVolumeTest, ALeftoverNeverOverridesALoweringOfThisRun)
+{
+    setMode(QStringLiteral("low"));
+    SystemVolume::lowerForRecording();
+    SystemVolume::restoreLeftoverLowering();
+    EXPECT_EQ(speakers().volumes, (QList<float>{0.4f, 0.4f}));
+    SystemVolume::restoreAfterRecording();
+    EXPECT_EQ(speakers().volumes, (QList<float>{0.8f, 0.8f}));
 }

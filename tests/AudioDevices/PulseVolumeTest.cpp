@@ -4,6 +4,9 @@
 #include "Foundation/UserDefaults.h"
 #include "PulseTestServer.h"
 
+#include <QFile>
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 using namespace vantu;
@@ -30,6 +33,7 @@ protected:
         SystemVolume::waitForPendingChanges();
         UserDefaults::standard().remove(QStringLiteral("systemVolumeMode"));
         if (!sink.isEmpty()) {
+            pactl({QStringLiteral("set-default-sink"), sink});
             pactl({QStringLiteral("set-sink-mute"), sink, originalMute ? QStringLiteral("1") : QStringLiteral("0")});
             set({QStringLiteral("100%")}, originalMute);
         }
@@ -42,7 +46,8 @@ protected:
         ASSERT_FALSE(pactl({QStringLiteral("set-sink-mute"), sink, muted ? QStringLiteral("1") : QStringLiteral("0")}).isNull());
     }
     // The channel volumes in percent, as pactl shows them.
-    QList<int> percents()
+    QList<int> percents() { return percentsOf(sink); }
+    static QList<int> percentsOf(const QString& sink)
     {
         SystemVolume::waitForPendingChanges();
         const QString out = pactl({QStringLiteral("get-sink-volume"), sink}).section(QLatin1Char('\n'), 0, 0);
@@ -64,6 +69,7 @@ protected:
     QString sink;
     QString originalVolume;
     bool originalMute = false;
+    PulseTestServer server;
 };
 
 } // namespace
@@ -122,4 +128,42 @@ TEST_F(PulseVolumeTest, UnknownModeNeverChangesTheSinkAndASwitchToOffStillRestor
     setMode(QStringLiteral("off"));
     SystemVolume::restoreAfterRecording();
     EXPECT_EQ(percents().value(0), 80);
+}
+
+TEST_F(PulseVolumeTest, RestoreGoesToTheSinkThatWasLoweredAfterTheDefaultChanged)
+{
+    const QString headphones = QStringLiteral("vantu_headphones_%1").arg(QCoreApplication::applicationPid());
+    ASSERT_GE(server.load(QStringLiteral("module-null-sink"), {QStringLiteral("sink_name=") + headphones}), 0);
+    ASSERT_FALSE(pactl({QStringLiteral("set-sink-volume"), headphones, QStringLiteral("50%")}).isNull());
+    setMode(QStringLiteral("low"));
+    SystemVolume::lowerForRecording();
+    ASSERT_EQ(percents().value(0), 40);
+    ASSERT_FALSE(pactl({QStringLiteral("set-default-sink"), headphones}).isNull());
+    ASSERT_EQ(PulseTestServer::defaultSink(), headphones);
+    SystemVolume::restoreAfterRecording();
+    EXPECT_EQ(percents().value(0), 80);
+    EXPECT_EQ(percentsOf(headphones).value(0), 50);
+}
+
+TEST_F(PulseVolumeTest, ARunThatDiesDuringARecordingLeavesNothingLoweredAfterTheNextStart)
+{
+    for (const char* mode : {"low", "mute"}) {
+        SCOPED_TRACE(mode);
+        // The helper shares this process's data folder (the environment it inherits).
+        QProcess crashing;
+        crashing.start(QStringLiteral(VANTU_VOLUME_LOWERING_CRASH_APP), {QString::fromUtf8(mode)});
+        ASSERT_TRUE(crashing.waitForFinished(60000));
+        EXPECT_EQ(crashing.exitStatus(), QProcess::CrashExit);
+        ASSERT_EQ(crashing.readAllStandardOutput(), QByteArray("lowered\n"));
+        if (QByteArray(mode) == "low")
+            ASSERT_EQ(percents().value(0), 40);
+        else
+            ASSERT_TRUE(muted());
+        ASSERT_TRUE(QFile::exists(SystemVolume::stateFilePath()));
+
+        SystemVolume::restoreLeftoverLowering();
+        EXPECT_EQ(percents().value(0), 80);
+        EXPECT_FALSE(muted());
+        EXPECT_FALSE(QFile::exists(SystemVolume::stateFilePath()));
+    }
 }
