@@ -154,25 +154,10 @@ quint32 AudioDeviceManager::effectiveInputDeviceID()
 
 bool AudioDeviceManager::isBluetooth(quint32 deviceID)
 {
+    // Only what the audio system says of the device's bus or API. A source the sound server makes
+    // out of others (remap, echo cancellation, virtual sources) is not Bluetooth, whatever its name.
     const auto device = hardware().device(deviceID);
-    const AudioTransport transport = device ? device->transport : AudioTransport::unknown;
-    switch (transport) {
-    case AudioTransport::bluetooth:
-        return true;
-    case AudioTransport::aggregate: {
-        static const QStringList keywords{QStringLiteral("airpods"), QStringLiteral("beats"), QStringLiteral("bluetooth"),
-                                          QStringLiteral("bt"),      QStringLiteral("wh-"),   QStringLiteral("wf-"),
-                                          QStringLiteral("galaxy buds")};
-        const QString name = device->name.toLower();
-        for (const QString& keyword : keywords) {
-            if (name.contains(keyword))
-                return true;
-        }
-        return false;
-    }
-    default:
-        return false;
-    }
+    return device && device->transport == AudioTransport::bluetooth;
 }
 
 QString AudioDeviceManager::deviceKindLabel(quint32 deviceID)
@@ -182,9 +167,9 @@ QString AudioDeviceManager::deviceKindLabel(quint32 deviceID)
     case AudioTransport::builtIn:
         return QStringLiteral("內建麥克風");
     case AudioTransport::bluetooth:
-    case AudioTransport::aggregate:
         return QStringLiteral("藍牙麥克風");
     default:
+        // Attached devices, and the sources the sound server makes out of others.
         return QStringLiteral("外部麥克風");
     }
 }

@@ -45,8 +45,10 @@ public:
     // The device to record from: the chosen one when connected, alive and with input, else the
     // system default input (0 when none).
     static quint32 effectiveInputDeviceID();
+    // True only for a device on the Bluetooth transport (the audio system's bus or API says so).
     static bool isBluetooth(quint32 deviceID);
-    // "內建麥克風", "藍牙麥克風" or "外部麥克風", by transport.
+    // "內建麥克風", "藍牙麥克風" or "外部麥克風", by transport; a source made by the sound server out
+    // of others is "外部麥克風".
     static QString deviceKindLabel(quint32 deviceID);
     // Stores the user's choice; absent means the system default input. Only stores it.
     static void selectDevice(std::optional<quint32> deviceID);

@@ -155,12 +155,15 @@ TEST_F(AudioDeviceManagerTest, ClassifiesBluetoothAndLabelsByTransport)
         const char* label;
     } cases[] = {
         {AudioTransport::bluetooth, "Headset", true, "藍牙麥克風"},
-        {AudioTransport::aggregate, "Office BT Mic", true, "藍牙麥克風"},
-        {AudioTransport::aggregate, "My AIRPODS Pro", true, "藍牙麥克風"},
-        {AudioTransport::aggregate, "Sony WH-1000XM4", true, "藍牙麥克風"},
-        {AudioTransport::aggregate, "Galaxy Buds2", true, "藍牙麥克風"},
-        {AudioTransport::aggregate, "Studio Mixer", false, "藍牙麥克風"},
-        {AudioTransport::aggregate, "", false, "藍牙麥克風"},
+        {AudioTransport::bluetooth, "", true, "藍牙麥克風"},
+        // Sources the sound server makes out of others are external, whatever their names say.
+        {AudioTransport::aggregate, "Office BT Mic", false, "外部麥克風"},
+        {AudioTransport::aggregate, "My AIRPODS Pro", false, "外部麥克風"},
+        {AudioTransport::aggregate, "Sony WH-1000XM4", false, "外部麥克風"},
+        {AudioTransport::aggregate, "Galaxy Buds2", false, "外部麥克風"},
+        {AudioTransport::aggregate, "Studio Mixer", false, "外部麥克風"},
+        {AudioTransport::aggregate, "Echo-Cancel Source", false, "外部麥克風"},
+        {AudioTransport::aggregate, "", false, "外部麥克風"},
         {AudioTransport::builtIn, "Bluetooth-named built-in", false, "內建麥克風"},
         {AudioTransport::external, "BT USB", false, "外部麥克風"},
         {AudioTransport::unknown, "Beats", false, "外部麥克風"},

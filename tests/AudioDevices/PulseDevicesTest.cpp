@@ -149,13 +149,45 @@ TEST_F(PulseDevicesTest, ClassifiesSourcesByTheirProperties)
         {"vantu_bt_api", "device.description='Headset' device.api=bluez", true, "藍牙麥克風"},
         {"vantu_internal", "device.description='Internal Mic' device.form_factor=internal", false, "內建麥克風"},
         {"vantu_usb", "device.description='USB BT Mic' device.bus=usb", false, "外部麥克風"},
-        // A virtual source on no bus is made by the server out of others.
-        {"vantu_virtual_bt", "device.description='Office BT Mic'", true, "藍牙麥克風"},
-        {"vantu_virtual", "device.description='Mixer'", false, "藍牙麥克風"},
+        // A virtual source on no bus is made by the server out of others: external, whatever its name.
+        {"vantu_virtual_bt", "device.description='Office BT Mic'", false, "外部麥克風"},
+        {"vantu_virtual", "device.description='Mixer'", false, "外部麥克風"},
+        {"vantu_virtual_plain", "", false, "外部麥克風"},
     };
     for (const auto& c : cases) {
         const quint32 id = addSource(QString::fromUtf8(c.base), QString::fromUtf8(c.properties));
         ASSERT_NE(id, 0u) << c.base;
+        EXPECT_EQ(AudioDeviceManager::isBluetooth(id), c.bluetooth) << c.base;
+        EXPECT_EQ(AudioDeviceManager::deviceKindLabel(id), QString::fromUtf8(c.label)) << c.base;
+    }
+}
+
+TEST_F(PulseDevicesTest, AnEchoCancelledSourceIsAnExternalMicrophoneUnlessItsPropertiesSayBluetooth)
+{
+    const quint32 microphone = addSource(QStringLiteral("vantu_ec_master"), QString());
+    ASSERT_NE(microphone, 0u);
+    const QString speakers = name(QStringLiteral("vantu_ec_speakers"));
+    ASSERT_GE(server.load(QStringLiteral("module-null-sink"), {QStringLiteral("sink_name=") + speakers}), 0);
+    const struct {
+        const char* base;
+        const char* properties;
+        bool bluetooth;
+        const char* label;
+    } cases[] = {
+        {"vantu_ec", "", false, "外部麥克風"},
+        {"vantu_ec_bt", "device.bus=bluetooth", true, "藍牙麥克風"},
+    };
+    for (const auto& c : cases) {
+        const QString source = name(QString::fromUtf8(c.base));
+        QStringList arguments{QStringLiteral("source_master=") + name(QStringLiteral("vantu_ec_master")),
+                              QStringLiteral("sink_master=") + speakers, QStringLiteral("aec_method=null"),
+                              QStringLiteral("source_name=") + source,
+                              QStringLiteral("sink_name=") + source + QStringLiteral("_sink")};
+        if (*c.properties)
+            arguments.append(QStringLiteral("source_properties=\"%1\"").arg(QString::fromUtf8(c.properties)));
+        ASSERT_GE(server.load(QStringLiteral("module-echo-cancel"), arguments), 0) << c.base;
+        ASSERT_TRUE(test::waitUntil([&] { return AudioDeviceManager::deviceID(source).has_value(); })) << c.base;
+        const quint32 id = *AudioDeviceManager::deviceID(source);
         EXPECT_EQ(AudioDeviceManager::isBluetooth(id), c.bluetooth) << c.base;
         EXPECT_EQ(AudioDeviceManager::deviceKindLabel(id), QString::fromUtf8(c.label)) << c.base;
     }

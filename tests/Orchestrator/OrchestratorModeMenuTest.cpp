@@ -289,6 +289,10 @@ TEST_F(OrchestratorModeMenuTest, AMicrophoneChangeWhileRecordingUpdatesTheIndica
         {"pinned label", Kind::recording, builtIn, false, true, QStringLiteral("Headset"), AudioTransport::bluetooth,
          QStringLiteral("Headset"), true, {QStringLiteral("revealMic:pinned")},
          QStringLiteral("Mic device changed: Built-in Microphone → Headset")},
+        // A source the sound server makes (remap, echo cancellation) raises no Bluetooth warning.
+        {"a server-made source", Kind::recording, builtIn, true, std::nullopt, QStringLiteral("Office BT Mic"),
+         AudioTransport::aggregate, QStringLiteral("Office BT Mic"), false, {QStringLiteral("revealMic")},
+         QStringLiteral("Mic device changed: Built-in Microphone → Office BT Mic")},
         {"a device without a name", Kind::recording, builtIn, false, std::nullopt, QString(), AudioTransport::external,
          QStringLiteral("Unknown"), false, {QStringLiteral("revealMic")},
          QStringLiteral("Mic device changed: Built-in Microphone → Unknown")},
