@@ -60,10 +60,16 @@ TEST_F(PasteTest, pastedTextArrivesWhileShiftIsHeldAndTheClipboardComesBack)
     EXPECT_TRUE(waitUntil([&] { return textOf(*app) == dictated; })) << textOf(*app).toStdString();
     ASSERT_TRUE(keyboard.postKey(Qt::Key_Shift, Qt::NoModifier, false));
     EXPECT_EQ(app->command(QStringLiteral("keys")), QStringLiteral("Ctrl+V"));
+    // Clipboard histories are asked not to keep the dictation, in the one way Linux ones honour.
+    const QString hint = QStringLiteral("x-kde-passwordManagerHint=") + b64(QStringLiteral("secret"));
+    EXPECT_TRUE(app->command(QStringLiteral("clipboard")).split(u' ').contains(hint))
+        << app->command(QStringLiteral("clipboard")).toStdString();
 
     clock->advance(ClipboardInserter::restoreDelay);
     // The application learns of the owner change through its own event queue.
     EXPECT_TRUE(waitUntil([&] { return clipboardOf(*app) == before; })) << clipboardOf(*app).join(u' ').toStdString();
+    // The user's own copy, put back, is not marked.
+    EXPECT_FALSE(app->command(QStringLiteral("clipboard")).contains(QStringLiteral("x-kde-passwordManagerHint")));
 }
 
 TEST_F(PasteTest, aCopyByAnotherClientBeforeTheRestoreIsKept)

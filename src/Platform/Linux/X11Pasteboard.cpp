@@ -31,6 +31,27 @@ bool isMetaTarget(const QString& name)
     return meta.contains(name);
 }
 
+// The markers by which an application asks clipboard histories not to keep an item. Linux
+// histories (KDE's, and those that follow it) ignore the pasteboard conventions and honour only
+// "x-kde-passwordManagerHint: secret".
+const QString historyHintType = QStringLiteral("x-kde-passwordManagerHint");
+const QByteArray historyHintSecret = QByteArrayLiteral("secret");
+
+// The item as served: one that asks not to be kept also carries the Linux histories' marker.
+PasteboardItem withHistoryHint(PasteboardItem item)
+{
+    bool asksNotToBeKept = false;
+    for (const auto& [type, data] : item) {
+        if (type == historyHintType)
+            return item;
+        asksNotToBeKept = asksNotToBeKept || type == QLatin1String("org.nspasteboard.TransientType")
+            || type == QLatin1String("org.nspasteboard.ConcealedType");
+    }
+    if (asksNotToBeKept)
+        item.append({historyHintType, historyHintSecret});
+    return item;
+}
+
 // Names under which X clients ask for UTF-8 text.
 bool isTextAlias(const QString& name)
 {
@@ -364,7 +385,7 @@ void X11Pasteboard::writeItem(const PasteboardItem& item)
     m_ownTimestamps.append(time);
     if (m_ownTimestamps.size() > 32)
         m_ownTimestamps.removeFirst();
-    m_contents = item;
+    m_contents = withHistoryHint(item);
     m_ownTime = time;
     XSetSelectionOwner(display, m_clipboard, m_window, time);
     m_owning = XGetSelectionOwner(display, m_clipboard) == m_window;

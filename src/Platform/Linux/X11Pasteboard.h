@@ -16,7 +16,8 @@ namespace vantu {
 // counter, raised on every owner change (XFixes) and on our own writes. While this process owns
 // the clipboard it serves the written item to every requestor, from the GUI thread's event loop.
 // Reading another owner's formats waits at most `formatTimeout` per format and `readTimeout` in all,
-// and keeps formats up to `maxFormatBytes`.
+// and keeps formats up to `maxFormatBytes`. An item marked transient or concealed is also served
+// with "x-kde-passwordManagerHint: secret", which keeps it out of clipboard histories.
 class X11Pasteboard final : public QObject, public Pasteboard {
     Q_OBJECT
 public:
