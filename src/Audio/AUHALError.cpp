@@ -8,18 +8,18 @@ QString textOf(AUHALError::Kind kind)
 {
     using Kind = AUHALError::Kind;
     switch (kind) {
-    case Kind::instanceCreationFailed: return QStringLiteral("AUHAL instance creation failed: ");
-    case Kind::enableInputFailed: return QStringLiteral("Failed to enable AUHAL input: ");
-    case Kind::disableOutputFailed: return QStringLiteral("Failed to disable AUHAL output: ");
-    case Kind::setDeviceFailed: return QStringLiteral("Failed to set AUHAL device: ");
-    case Kind::getFormatFailed: return QStringLiteral("Failed to get AUHAL format: ");
-    case Kind::setFormatFailed: return QStringLiteral("Failed to set AUHAL format: ");
-    case Kind::setCallbackFailed: return QStringLiteral("Failed to set AUHAL callback: ");
-    case Kind::initializeFailed: return QStringLiteral("AUHAL initialization failed: ");
-    case Kind::startFailed: return QStringLiteral("AUHAL start failed: ");
-    case Kind::componentNotFound: return QStringLiteral("AUHAL component not found");
+    case Kind::instanceCreationFailed: return QStringLiteral("PulseAudio stream instance creation failed: ");
+    case Kind::enableInputFailed: return QStringLiteral("Failed to enable PulseAudio stream input: ");
+    case Kind::disableOutputFailed: return QStringLiteral("Failed to disable PulseAudio stream output: ");
+    case Kind::setDeviceFailed: return QStringLiteral("Failed to set PulseAudio stream device: ");
+    case Kind::getFormatFailed: return QStringLiteral("Failed to get PulseAudio stream format: ");
+    case Kind::setFormatFailed: return QStringLiteral("Failed to set PulseAudio stream format: ");
+    case Kind::setCallbackFailed: return QStringLiteral("Failed to set PulseAudio stream callback: ");
+    case Kind::initializeFailed: return QStringLiteral("PulseAudio stream initialization failed: ");
+    case Kind::startFailed: return QStringLiteral("PulseAudio stream start failed: ");
+    case Kind::componentNotFound: return QStringLiteral("PulseAudio stream component not found");
     case Kind::invalidFormat: return QStringLiteral("Invalid native audio format");
-    case Kind::notSetUp: return QStringLiteral("AUHAL not set up");
+    case Kind::notSetUp: return QStringLiteral("PulseAudio stream not set up");
     }
     return {};
 }
@@ -32,12 +32,15 @@ bool carriesStatus(AUHALError::Kind kind)
 
 } // namespace
 
-AUHALError::AUHALError(Kind kind, qint32 status)
+AUHALError::AUHALError(Kind kind, qint32 status, const QString& statusText)
     : m_kind(kind)
 {
     if (carriesStatus(kind)) {
         m_status = status;
-        setDescription(textOf(kind) + QString::number(status));
+        QString description = textOf(kind) + QString::number(status);
+        if (!statusText.isEmpty())
+            description += QStringLiteral(" (") + statusText + QLatin1Char(')');
+        setDescription(description);
     } else {
         setDescription(textOf(kind));
     }

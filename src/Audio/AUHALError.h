@@ -25,8 +25,9 @@ public:
         notSetUp,
     };
 
-    // `status` is required by the first nine kinds and ignored by the last three.
-    AUHALError(Kind kind, qint32 status = 0);
+    // `status` is required by the first nine kinds and ignored by the last three; `statusText`, the
+    // audio system's own words for the status, follows the number in parentheses when given.
+    AUHALError(Kind kind, qint32 status = 0, const QString& statusText = QString());
 
     Kind kind() const { return m_kind; }
     std::optional<qint32> status() const { return m_status; }

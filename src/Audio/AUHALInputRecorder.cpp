@@ -14,19 +14,20 @@ namespace vantu {
 
 namespace {
 
-AUHALError errorFor(const AudioInputStream::Failure& failure)
+AUHALError errorFor(const AudioInputStream::Failure& failure, const AudioInputStream& stream)
 {
     using Stage = AudioInputStream::Stage;
     using Kind = AUHALError::Kind;
+    const QString text = stream.statusText(failure.status);
     switch (failure.stage) {
-    case Stage::connect: return AUHALError(Kind::instanceCreationFailed, failure.status);
-    case Stage::device: return AUHALError(Kind::setDeviceFailed, failure.status);
-    case Stage::format: return AUHALError(Kind::getFormatFailed, failure.status);
-    case Stage::stream: return AUHALError(Kind::setFormatFailed, failure.status);
-    case Stage::initialize: return AUHALError(Kind::initializeFailed, failure.status);
-    case Stage::start: return AUHALError(Kind::startFailed, failure.status);
+    case Stage::connect: return AUHALError(Kind::instanceCreationFailed, failure.status, text);
+    case Stage::device: return AUHALError(Kind::setDeviceFailed, failure.status, text);
+    case Stage::format: return AUHALError(Kind::getFormatFailed, failure.status, text);
+    case Stage::stream: return AUHALError(Kind::setFormatFailed, failure.status, text);
+    case Stage::initialize: return AUHALError(Kind::initializeFailed, failure.status, text);
+    case Stage::start: return AUHALError(Kind::startFailed, failure.status, text);
     }
-    return AUHALError(Kind::initializeFailed, failure.status);
+    return AUHALError(Kind::initializeFailed, failure.status, text);
 }
 
 } // namespace
@@ -59,7 +60,7 @@ void AUHALInputRecorder::setup(quint32 deviceID)
         deviceID, [this](const float* samples, qsizetype frameCount) { handleInput(samples, frameCount); },
         nativeRate);
     if (failure)
-        throw errorFor(*failure);
+        throw errorFor(*failure, *stream);
     const AudioFormat native{nativeRate, 1};
     if (!native.isValid()) {
         stream->close();
@@ -86,8 +87,8 @@ void AUHALInputRecorder::setup(quint32 deviceID)
     m_stream = std::move(stream);
 
     qCInfo(lcAUHAL).noquote()
-        << QStringLiteral("AUHAL setup complete — device %1, native %2 Hz").arg(deviceID).arg(nativeRate, 0, 'f', 6);
-    leaveAudioBreadcrumb(QStringLiteral("audio.auhal"), QStringLiteral("AUHAL setup complete"),
+        << QStringLiteral("PulseAudio stream setup complete — device %1, native %2 Hz").arg(deviceID).arg(nativeRate, 0, 'f', 6);
+    leaveAudioBreadcrumb(QStringLiteral("audio.auhal"), QStringLiteral("PulseAudio stream setup complete"),
                          {{QStringLiteral("deviceID"), QVariant::fromValue<quint32>(deviceID)},
                           {QStringLiteral("nativeSampleRate"), nativeRate},
                           {QStringLiteral("needsResample"), needsResample}});
@@ -100,9 +101,9 @@ void AUHALInputRecorder::start()
     m_delivering.store(true);
     if (const auto failure = m_stream->start()) {
         m_delivering.store(false);
-        throw AUHALError(AUHALError::Kind::startFailed, failure->status);
+        throw AUHALError(AUHALError::Kind::startFailed, failure->status, m_stream->statusText(failure->status));
     }
-    qCInfo(lcAUHAL) << "AUHAL started";
+    qCInfo(lcAUHAL) << "PulseAudio stream started";
 }
 
 void AUHALInputRecorder::teardown()
@@ -113,8 +114,8 @@ void AUHALInputRecorder::teardown()
         // Once closed, the audio thread neither runs nor will run handleInput().
         m_stream->close();
         m_stream.reset();
-        qCInfo(lcAUHAL) << "AUHAL teardown complete";
-        leaveAudioBreadcrumb(QStringLiteral("audio.auhal"), QStringLiteral("AUHAL teardown"));
+        qCInfo(lcAUHAL) << "PulseAudio stream teardown complete";
+        leaveAudioBreadcrumb(QStringLiteral("audio.auhal"), QStringLiteral("PulseAudio stream teardown"));
     }
     // Cleared on the queue, after a delivery in progress has finished.
     std::unique_ptr<SampleRateConverter> converter;

@@ -104,7 +104,7 @@ bool AudioStreamHub::startLocked(quint32 deviceID)
     QString lastErrorText;
     for (int attempt = 1; attempt <= startAttempts; ++attempt) {
         if (attempt > 1) {
-            qCInfo(lcAudioStreamHub, "AUHAL start retry %ld/%ld", long(attempt), long(startAttempts));
+            qCInfo(lcAudioStreamHub, "PulseAudio stream start retry %ld/%ld", long(attempt), long(startAttempts));
             Clock::shared().sleep(retryStep * (attempt - 1));
         }
         auto recorder = std::make_unique<AUHALInputRecorder>();
@@ -114,7 +114,7 @@ bool AudioStreamHub::startLocked(quint32 deviceID)
             lastError = std::current_exception();
             lastErrorText = errorText(error);
             qCWarning(lcAudioStreamHub).noquote()
-                << QStringLiteral("AUHAL setup attempt %1 failed: %2").arg(attempt).arg(lastErrorText);
+                << QStringLiteral("PulseAudio stream setup attempt %1 failed: %2").arg(attempt).arg(lastErrorText);
             continue;
         }
         // The hub outlives every unit it starts: its destructor tears the unit down, after which
@@ -126,7 +126,7 @@ bool AudioStreamHub::startLocked(quint32 deviceID)
             lastError = std::current_exception();
             lastErrorText = errorText(error);
             qCWarning(lcAudioStreamHub).noquote()
-                << QStringLiteral("AUHAL start attempt %1 failed: %2").arg(attempt).arg(lastErrorText);
+                << QStringLiteral("PulseAudio stream start attempt %1 failed: %2").arg(attempt).arg(lastErrorText);
             recorder->teardown();
             continue;
         }
@@ -167,7 +167,7 @@ void AudioStreamHub::teardownLocked()
     m_auhal.reset();
     m_isRunning.store(false);
     m_currentDeviceID.store(0);
-    qCInfo(lcAudioStreamHub, "AudioStreamHub AUHAL torn down");
+    qCInfo(lcAudioStreamHub, "AudioStreamHub PulseAudio stream torn down");
 }
 
 void AudioStreamHub::cancelIdleTimerLocked()
@@ -189,7 +189,7 @@ void AudioStreamHub::restartIfSuspendedLocked()
         qCWarning(lcAudioStreamHub, "Device %u is not alive, cannot restart", device);
         return;
     }
-    qCInfo(lcAudioStreamHub, "Restarting AUHAL after idle suspension");
+    qCInfo(lcAudioStreamHub, "Restarting PulseAudio stream after idle suspension");
     startLocked(device);
 }
 
@@ -293,7 +293,7 @@ void AudioStreamHub::idleTimeoutFired(quint64 generation)
         m_idleArmed = false;
         if (subscriberCount() != 0)
             return;
-        qCInfo(lcAudioStreamHub, "Idle timeout — suspending AUHAL");
+        qCInfo(lcAudioStreamHub, "Idle timeout — suspending PulseAudio stream");
         leaveAudioBreadcrumb(QStringLiteral("audio.hub"), QStringLiteral("Idle suspend"));
         teardownLocked();
         m_ringBuffer.removeAll();

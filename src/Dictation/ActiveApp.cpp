@@ -38,7 +38,7 @@ std::optional<ActiveApp> ActiveApp::current()
 
     const auto windows = workspace.onScreenWindows();
     if (!windows) {
-        qCWarning(lcActiveApp, "No frontmost app detected (CGWindowList unavailable)");
+        qCWarning(lcActiveApp, "No frontmost app detected (_NET_CLIENT_LIST_STACKING unavailable)");
         return std::nullopt;
     }
     for (const WindowInfo& window : *windows) {

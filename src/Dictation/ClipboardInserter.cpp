@@ -71,7 +71,7 @@ void insert(const QString& text)
                                [changeCount, snapshot = std::move(snapshot)] {
                                    restorePasteboard(changeCount, snapshot);
                                });
-    qCDebug(lcClipboardInserter, "Text inserted via clipboard + Cmd+V");
+    qCDebug(lcClipboardInserter, "Text inserted via clipboard + Ctrl+V");
 }
 
 void simulatePaste()

@@ -46,7 +46,7 @@ QCoro::Task<std::optional<QString>> recognizeText(QImage image)
     co_await recognition;
     const TextRecognizer::Result result = recognition.result();
     if (!result.error.isEmpty()) {
-        qCWarning(lcScreenOCR, "Vision handler error: %s", qUtf8Printable(result.error));
+        qCWarning(lcScreenOCR, "Tesseract handler error: %s", qUtf8Printable(result.error));
         co_return std::nullopt;
     }
     const QString text = result.lines.join(u'\n');
@@ -78,7 +78,7 @@ QCoro::Task<std::optional<QString>> captureText(ActiveApp app)
     const WindowCapture::Result captured = grab.result();
     switch (captured.outcome) {
     case WindowCapture::Result::Outcome::windowNotFound:
-        qCWarning(lcScreenOCR, "SCWindow not found for %s (windowID: %u)", qUtf8Printable(name), windowNumber);
+        qCWarning(lcScreenOCR, "XComposite window not found for %s (windowID: %u)", qUtf8Printable(name), windowNumber);
         co_return std::nullopt;
     case WindowCapture::Result::Outcome::failed:
         qCWarning(lcScreenOCR, "Window capture failed for %s: %s", qUtf8Printable(name),

@@ -78,20 +78,20 @@ void migrateLegacyStoreIfNeeded(const QString& newStorePath)
             continue;
         QString error;
         if (!moveFile(source, destination, &error)) {
-            qCWarning(lcVantuApp).noquote() << QStringLiteral("SwiftData migration failed: %1").arg(error);
+            qCWarning(lcVantuApp).noquote() << QStringLiteral("SQLite store migration failed: %1").arg(error);
             // A store file without its write-ahead log would lose committed rows: put back what
             // moved, newest first, so the legacy store stays whole for the next start.
             for (auto it = moved.crbegin(); it != moved.crend(); ++it) {
                 QString undoError;
                 if (!moveFile(it->second, it->first, &undoError))
-                    qCWarning(lcVantuApp).noquote() << QStringLiteral("SwiftData migration failed: %1").arg(undoError);
+                    qCWarning(lcVantuApp).noquote() << QStringLiteral("SQLite store migration failed: %1").arg(undoError);
             }
             return;
         }
         moved.append({source, destination});
     }
     qCInfo(lcVantuApp).noquote()
-        << QStringLiteral("Migrated SwiftData from default.store to %1").arg(QFileInfo(newStorePath).fileName());
+        << QStringLiteral("Migrated SQLite store from default.store to %1").arg(QFileInfo(newStorePath).fileName());
 }
 
 std::unique_ptr<ModelContainer> openModelContainerOrExit(const QString& path)

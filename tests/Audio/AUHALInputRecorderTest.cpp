@@ -60,7 +60,7 @@ TEST_F(AUHALInputRecorderTest, AtTheProcessingRateBuffersArriveUnchangedWithoutC
     EXPECT_EQ(recorder.renderBufferCapacity(), 4800);
     const auto crumbs = reporter.breadcrumbs(QStringLiteral("audio.auhal"));
     ASSERT_EQ(crumbs.size(), 1);
-    EXPECT_EQ(crumbs[0].message, QStringLiteral("AUHAL setup complete"));
+    EXPECT_EQ(crumbs[0].message, QStringLiteral("PulseAudio stream setup complete"));
     EXPECT_EQ(crumbs[0].data.value(QStringLiteral("deviceID")).toUInt(), micID);
     EXPECT_EQ(crumbs[0].data.value(QStringLiteral("nativeSampleRate")).toDouble(), 48000.0);
     EXPECT_EQ(crumbs[0].data.value(QStringLiteral("needsResample")), QVariant(false));
@@ -179,24 +179,29 @@ TEST_F(AUHALInputRecorderTest, ErrorsCarryTheirFixedTexts)
         qint32 status;
         const char* text;
     } cases[] = {
-        {Kind::instanceCreationFailed, 6, "AUHAL instance creation failed: 6"},
-        {Kind::enableInputFailed, -1, "Failed to enable AUHAL input: -1"},
-        {Kind::disableOutputFailed, 2, "Failed to disable AUHAL output: 2"},
-        {Kind::setDeviceFailed, 5, "Failed to set AUHAL device: 5"},
-        {Kind::getFormatFailed, 3, "Failed to get AUHAL format: 3"},
-        {Kind::setFormatFailed, 4, "Failed to set AUHAL format: 4"},
-        {Kind::setCallbackFailed, 7, "Failed to set AUHAL callback: 7"},
-        {Kind::initializeFailed, 8, "AUHAL initialization failed: 8"},
-        {Kind::startFailed, -10851, "AUHAL start failed: -10851"},
-        {Kind::componentNotFound, 0, "AUHAL component not found"},
+        {Kind::instanceCreationFailed, 6, "PulseAudio stream instance creation failed: 6"},
+        {Kind::enableInputFailed, -1, "Failed to enable PulseAudio stream input: -1"},
+        {Kind::disableOutputFailed, 2, "Failed to disable PulseAudio stream output: 2"},
+        {Kind::setDeviceFailed, 5, "Failed to set PulseAudio stream device: 5"},
+        {Kind::getFormatFailed, 3, "Failed to get PulseAudio stream format: 3"},
+        {Kind::setFormatFailed, 4, "Failed to set PulseAudio stream format: 4"},
+        {Kind::setCallbackFailed, 7, "Failed to set PulseAudio stream callback: 7"},
+        {Kind::initializeFailed, 8, "PulseAudio stream initialization failed: 8"},
+        {Kind::startFailed, -10851, "PulseAudio stream start failed: -10851"},
+        {Kind::componentNotFound, 0, "PulseAudio stream component not found"},
         {Kind::invalidFormat, 0, "Invalid native audio format"},
-        {Kind::notSetUp, 0, "AUHAL not set up"},
+        {Kind::notSetUp, 0, "PulseAudio stream not set up"},
     };
     for (const auto& c : cases) {
         const AUHALError error(c.kind, c.status);
         EXPECT_EQ(error.description(), QString::fromUtf8(c.text));
         EXPECT_STREQ(error.what(), c.text);
     }
+    // The audio system's own words for the status follow the number.
+    EXPECT_EQ(AUHALError(Kind::setDeviceFailed, 5, QStringLiteral("No such entity")).description(),
+              QStringLiteral("Failed to set PulseAudio stream device: 5 (No such entity)"));
+    EXPECT_EQ(AUHALError(Kind::notSetUp, 0, QStringLiteral("ignored")).description(),
+              QStringLiteral("PulseAudio stream not set up"));
 }
 
 TEST_F(AUHALInputRecorderTest, SetupAndStartFailuresThrowAndLeaveTheRecorderUnset)
@@ -231,7 +236,7 @@ TEST_F(AUHALInputRecorderTest, SetupAndStartFailuresThrowAndLeaveTheRecorderUnse
         ADD_FAILURE() << "set-up on a missing device did not fail";
     } catch (const AUHALError& error) {
         EXPECT_EQ(error.kind(), Kind::setDeviceFailed);
-        EXPECT_TRUE(error.description().startsWith(QStringLiteral("Failed to set AUHAL device: ")));
+        EXPECT_TRUE(error.description().startsWith(QStringLiteral("Failed to set PulseAudio stream device: ")));
     }
 
     AUHALInputRecorder notSetUp(hardware);
@@ -240,7 +245,7 @@ TEST_F(AUHALInputRecorderTest, SetupAndStartFailuresThrowAndLeaveTheRecorderUnse
         ADD_FAILURE() << "start before set-up did not fail";
     } catch (const AUHALError& error) {
         EXPECT_EQ(error.kind(), Kind::notSetUp);
-        EXPECT_EQ(error.description(), QStringLiteral("AUHAL not set up"));
+        EXPECT_EQ(error.description(), QStringLiteral("PulseAudio stream not set up"));
     }
 
     hardware.failNextStarts(1, {Stage::start, 11});
@@ -250,7 +255,7 @@ TEST_F(AUHALInputRecorderTest, SetupAndStartFailuresThrowAndLeaveTheRecorderUnse
         failingStart.start();
         ADD_FAILURE() << "start did not fail";
     } catch (const AUHALError& error) {
-        EXPECT_EQ(error.description(), QStringLiteral("AUHAL start failed: 11"));
+        EXPECT_EQ(error.description(), QStringLiteral("PulseAudio stream start failed: 11"));
     }
     failingStart.teardown();
     EXPECT_EQ(hardware.streamsRunning(), 0);
@@ -268,7 +273,7 @@ TEST_F(AUHALInputRecorderTest, TeardownTwiceOrWithoutSetupIsHarmless)
     EXPECT_EQ(hardware.streamsRunning(), 1);
     reporter.clear();
     recorder.teardown();
-    EXPECT_EQ(reporter.calls(), QStringList{QStringLiteral("breadcrumb audio.auhal AUHAL teardown")});
+    EXPECT_EQ(reporter.calls(), QStringList{QStringLiteral("breadcrumb audio.auhal PulseAudio stream teardown")});
     EXPECT_FALSE(recorder.isSetUp());
     EXPECT_EQ(recorder.renderBufferCapacity(), 0);
     EXPECT_FALSE(recorder.nativeFormat());

@@ -130,13 +130,13 @@ TEST_F(AudioStreamHubTest, AlwaysListeningSuspendsThreeHundredSecondsAfterTheLas
     EXPECT_EQ(hardware.streamsRunning(), 0);
     EXPECT_EQ(hub->ringBuffer().totalFrames(), 0);
     EXPECT_EQ(breadcrumbMessages("audio.hub").count(QStringLiteral("Idle suspend")), 1);
-    EXPECT_TRUE(log.messages("AudioStreamHub").contains(QStringLiteral("Idle timeout — suspending AUHAL")));
+    EXPECT_TRUE(log.messages("AudioStreamHub").contains(QStringLiteral("Idle timeout — suspending PulseAudio stream")));
 
     // The next subscriber restarts the stream, with nothing buffered from before.
     subscription = hub->subscribe([](const AudioBuffer&) {});
     EXPECT_TRUE(hub->isRunning());
     EXPECT_TRUE(subscription.preRoll.empty());
-    EXPECT_TRUE(log.messages("AudioStreamHub").contains(QStringLiteral("Restarting AUHAL after idle suspension")));
+    EXPECT_TRUE(log.messages("AudioStreamHub").contains(QStringLiteral("Restarting PulseAudio stream after idle suspension")));
     hub->unsubscribe(subscription.id);
 }
 
@@ -179,7 +179,7 @@ TEST_F(AudioStreamHubTest, FailedStartsAreRetriedAfterTheSleepsAndTheThirdFailur
         std::thread starter([&] { hub->ensureRunning(); });
         bool sleptAsExpected = true;
         for (const auto& [attempt, sleep] : {std::pair{2, 150ms}, std::pair{3, 300ms}}) {
-            const QString retry = QStringLiteral("AUHAL start retry %1/3").arg(attempt);
+            const QString retry = QStringLiteral("PulseAudio stream start retry %1/3").arg(attempt);
             if (!test::waitUntil([&] { return log.messages("AudioStreamHub").contains(retry); })
                 || !clock->waitForSleepers(1)) {
                 sleptAsExpected = false;
@@ -195,8 +195,8 @@ TEST_F(AudioStreamHubTest, FailedStartsAreRetriedAfterTheSleepsAndTheThirdFailur
         ASSERT_TRUE(sleptAsExpected);
 
         const QStringList lines = log.messages("AudioStreamHub");
-        EXPECT_TRUE(lines.contains(QStringLiteral("AUHAL start retry 2/3")));
-        EXPECT_TRUE(lines.contains(QStringLiteral("AUHAL start retry 3/3")));
+        EXPECT_TRUE(lines.contains(QStringLiteral("PulseAudio stream start retry 2/3")));
+        EXPECT_TRUE(lines.contains(QStringLiteral("PulseAudio stream start retry 3/3")));
         EXPECT_EQ(hub->isRunning(), c.starts);
         if (c.starts) {
             EXPECT_EQ(hub->currentDeviceID(), usbMic);

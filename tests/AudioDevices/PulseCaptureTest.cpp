@@ -188,14 +188,14 @@ TEST_F(PulseCaptureTest, StartBeforeSetupAndSetupOnAMissingDeviceThrowTheirError
         recorder.start();
         ADD_FAILURE() << "start before set-up did not fail";
     } catch (const AUHALError& error) {
-        EXPECT_EQ(error.description(), QStringLiteral("AUHAL not set up"));
+        EXPECT_EQ(error.description(), QStringLiteral("PulseAudio stream not set up"));
     }
     try {
         recorder.setup(0x7fff0000);
         ADD_FAILURE() << "set-up on a missing device did not fail";
     } catch (const AUHALError& error) {
         EXPECT_EQ(error.kind(), AUHALError::Kind::setDeviceFailed);
-        EXPECT_EQ(error.description(), QStringLiteral("Failed to set AUHAL device: 5"));
+        EXPECT_EQ(error.description(), QStringLiteral("Failed to set PulseAudio stream device: 5 (No such entity)"));
     }
     EXPECT_FALSE(recorder.isSetUp());
     recorder.teardown();

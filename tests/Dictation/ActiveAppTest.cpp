@@ -82,7 +82,7 @@ TEST_F(ActiveAppTest, noApplicationIsLoggedAsAnError)
     workspace.setWindows(std::nullopt);
     EXPECT_FALSE(ActiveApp::current());
     EXPECT_TRUE(log.contains(QStringLiteral("ActiveApp"), QtWarningMsg,
-                             QStringLiteral("No frontmost app detected (CGWindowList unavailable)")));
+                             QStringLiteral("No frontmost app detected (_NET_CLIENT_LIST_STACKING unavailable)")));
 }
 
 TEST_F(ActiveAppTest, aNonBrowserHasNoAddressEvenWhenItsTreeShowsOne)

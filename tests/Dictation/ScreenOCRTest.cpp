@@ -77,14 +77,14 @@ TEST_F(ScreenOCRTest, failuresEndInNoTextWithTheirLogLine)
              WindowCapture::Result gone;
              gone.outcome = WindowCapture::Result::Outcome::windowNotFound;
              t.capture.setResult(gone);
-         }, QtWarningMsg, QStringLiteral("SCWindow not found for Editor (windowID: 77)"), 1},
+         }, QtWarningMsg, QStringLiteral("XComposite window not found for Editor (windowID: 77)"), 1},
         {"capture failed", [](ScreenOCRTest& t) {
              WindowCapture::Result failed;
              failed.error = QStringLiteral("no pixels");
              t.capture.setResult(failed);
          }, QtWarningMsg, QStringLiteral("Window capture failed for Editor: no pixels"), 1},
         {"recogniser failed", [](ScreenOCRTest& t) { t.recognizer.setResult({{}, QStringLiteral("no language data")}); },
-         QtWarningMsg, QStringLiteral("Vision handler error: no language data"), 1},
+         QtWarningMsg, QStringLiteral("Tesseract handler error: no language data"), 1},
         {"blank window", [](ScreenOCRTest& t) { t.recognizer.setResult({}); }, QtInfoMsg,
          QStringLiteral("📸 Screen OCR [Editor]: no text found (*"), 1},
     };

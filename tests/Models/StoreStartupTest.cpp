@@ -149,7 +149,7 @@ TEST_F(StoreStartupTest, ALegacyStoreWithItsSharedMemoryFileMovesAndOpensWithIts
     EXPECT_FALSE(exists(legacy()));
     EXPECT_FALSE(exists(legacy() + QStringLiteral("-shm")));
     EXPECT_EQ(m_log.messages(QStringLiteral("VantuApp")),
-              QStringList{QStringLiteral("Migrated SwiftData from default.store to vantu.store")});
+              QStringList{QStringLiteral("Migrated SQLite store from default.store to vantu.store")});
 
     // The moved file's table is adopted: its rows stay readable and the store works as usual.
     auto container = StoreStartup::openModelContainerOrExit(store());
@@ -236,13 +236,13 @@ TEST_F(StoreStartupTest, AFailedMovePutsBackTheFilesAlreadyMovedSoTheNextStartRe
     const auto lines = m_log.of(QStringLiteral("VantuApp"));
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines.first().type, QtWarningMsg);
-    EXPECT_TRUE(lines.first().message.startsWith(QStringLiteral("SwiftData migration failed: ")));
+    EXPECT_TRUE(lines.first().message.startsWith(QStringLiteral("SQLite store migration failed: ")));
 
     ASSERT_TRUE(QDir(store() + QStringLiteral("-wal")).removeRecursively());
     StoreStartup::migrateLegacyStoreIfNeeded(store());
     EXPECT_FALSE(exists(legacy()));
     EXPECT_TRUE(m_log.messages(QStringLiteral("VantuApp")).contains(
-        QStringLiteral("Migrated SwiftData from default.store to vantu.store")));
+        QStringLiteral("Migrated SQLite store from default.store to vantu.store")));
     auto container = StoreStartup::openModelContainerOrExit(store());
     EXPECT_EQ(polishedTexts(*container), QStringList{QStringLiteral("from the old store")});
 }
