@@ -194,7 +194,7 @@ TEST_F(SystemVolumeTest, APendingLoweringIsKeptOnDiskUntilItIsRestored)
     SystemVolume::lowerForRecording();
     SystemVolume::waitForPendingChanges();
     ASSERT_TRUE(QFile::exists(path));
-    EXPECT_EQ(QFile(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    EXPECT_FALSE(QFile(path).permissions().testAnyFlags(QFileDevice::ReadGroup | QFileDevice::ReadOther));
     SystemVolume::restoreAfterRecording();
     SystemVolume::waitForPendingChanges();
     EXPECT_FALSE(QFile::exists(path));

@@ -15,6 +15,14 @@ using test::PulseTestServer;
 
 namespace {
 
+// A source loaded with these properties, and how it is classified.
+struct SourceCase {
+    const char* base;
+    const char* properties;
+    bool bluetooth;
+    const char* label;
+};
+
 class PulseDevicesTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -139,12 +147,7 @@ TEST_F(PulseDevicesTest, LegacyNumericChoiceIsMigratedToTheSourceName)
 
 TEST_F(PulseDevicesTest, ClassifiesSourcesByTheirProperties)
 {
-    const struct {
-        const char* base;
-        const char* properties;
-        bool bluetooth;
-        const char* label;
-    } cases[] = {
+    const SourceCase cases[] = {
         {"vantu_bt_bus", "device.description='Headset' device.bus=bluetooth", true, "藍牙麥克風"},
         {"vantu_bt_api", "device.description='Headset' device.api=bluez", true, "藍牙麥克風"},
         {"vantu_internal", "device.description='Internal Mic' device.form_factor=internal", false, "內建麥克風"},
@@ -168,12 +171,7 @@ TEST_F(PulseDevicesTest, AnEchoCancelledSourceIsAnExternalMicrophoneUnlessItsPro
     ASSERT_NE(microphone, 0u);
     const QString speakers = name(QStringLiteral("vantu_ec_speakers"));
     ASSERT_GE(server.load(QStringLiteral("module-null-sink"), {QStringLiteral("sink_name=") + speakers}), 0);
-    const struct {
-        const char* base;
-        const char* properties;
-        bool bluetooth;
-        const char* label;
-    } cases[] = {
+    const SourceCase cases[] = {
         {"vantu_ec", "", false, "外部麥克風"},
         {"vantu_ec_bt", "device.bus=bluetooth", true, "藍牙麥克風"},
     };
