@@ -7,6 +7,7 @@
 
 #include <opus.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -17,6 +18,8 @@ namespace vantu::OGGOpusDecoder {
 namespace {
 
 constexpr int maxFrameSamples = 5760; // 120 ms at 48 kHz
+// No recording is longer than this; a stream that claims more is cut here.
+constexpr qint64 maxDecodedSamples = qint64(2) * 60 * 60 * 48000;
 
 struct DecoderDeleter {
     void operator()(OpusDecoder* decoder) const { opus_decoder_destroy(decoder); }
@@ -27,11 +30,16 @@ bool isHeaderPacket(const char* data, qsizetype length)
     return length >= 8 && (std::memcmp(data, "OpusHead", 8) == 0 || std::memcmp(data, "OpusTags", 8) == 0);
 }
 
-} // namespace
+struct Demultiplexed {
+    QList<QByteArray> packets;
+    // The granule position of the last page read that has one (-1 marks a page on which no
+    // packet ends): the number of samples the stream holds up to there, pre-skip included.
+    std::optional<qint64> lastGranule;
+};
 
-QList<QByteArray> packets(const QByteArray& data)
+Demultiplexed demultiplex(const QByteArray& data)
 {
-    QList<QByteArray> result;
+    Demultiplexed result;
     const auto* bytes = reinterpret_cast<const unsigned char*>(data.constData());
     const qsizetype size = data.size();
     qsizetype offset = 0;
@@ -59,19 +67,30 @@ QList<QByteArray> packets(const QByteArray& data)
             if (lacing[i] < 255 || i == segments - 1) {
                 const char* packet = data.constData() + packetStart;
                 if (!isHeaderPacket(packet, packetLength))
-                    result.append(QByteArray(packet, packetLength));
+                    result.packets.append(QByteArray(packet, packetLength));
                 packetStart += packetLength;
                 packetLength = 0;
             }
         }
+        const qint64 granule = qFromLittleEndian<qint64>(bytes + offset + 6);
+        if (granule >= 0)
+            result.lastGranule = granule;
         offset = bodyOffset + bodySize;
     }
     return result;
 }
 
+} // namespace
+
+QList<QByteArray> packets(const QByteArray& data)
+{
+    return demultiplex(data).packets;
+}
+
 std::optional<std::vector<float>> decode(const QByteArray& data)
 {
-    const QList<QByteArray> audioPackets = packets(data);
+    const Demultiplexed stream = demultiplex(data);
+    const QList<QByteArray>& audioPackets = stream.packets;
     if (audioPackets.isEmpty())
         return std::nullopt;
 
@@ -82,18 +101,25 @@ std::optional<std::vector<float>> decode(const QByteArray& data)
         return std::nullopt;
     }
 
+    // Tiny packets can each claim 120 ms of audio: the stream's own length, as its granule
+    // positions give it, bounds the output, so a few kilobytes cannot decode to gigabytes.
+    const size_t limit = size_t(std::min(stream.lastGranule.value_or(maxDecodedSamples), maxDecodedSamples));
     std::vector<float> samples;
-    samples.reserve(size_t(audioPackets.size()) * 960);
+    samples.reserve(std::min(size_t(audioPackets.size()) * 960, limit));
     std::vector<float> work(maxFrameSamples);
     for (const QByteArray& packet : audioPackets) {
+        if (samples.size() >= limit)
+            break;
         // An empty packet carries no audio; handing it to the decoder would synthesise 120 ms of
         // loss concealment instead.
         if (packet.isEmpty())
             continue;
         const int result = opus_decode_float(decoder.get(), reinterpret_cast<const unsigned char*>(packet.constData()),
                                              opus_int32(packet.size()), work.data(), maxFrameSamples, 0);
-        if (result >= 1)
-            samples.insert(samples.end(), work.begin(), work.begin() + std::min(result, maxFrameSamples));
+        if (result >= 1) {
+            const size_t count = std::min({size_t(result), size_t(maxFrameSamples), limit - samples.size()});
+            samples.insert(samples.end(), work.begin(), work.begin() + qsizetype(count));
+        }
     }
 
     if (samples.empty())

@@ -14,6 +14,7 @@
 #include <QThread>
 
 #include <cmath>
+#include <limits>
 
 VANTU_LOGGING_CATEGORY(lcUserDefaults, "UserDefaults")
 
@@ -171,7 +172,8 @@ std::optional<QVariant> decode(const QJsonValue& json)
             return QVariant::fromValue<qint64>(n);
     } else if (tag == QLatin1String("float")) {
         const double d = decodeFloating(value, &ok);
-        if (ok)
+        // A finite value beyond float's range is not one this version wrote.
+        if (ok && (!std::isfinite(d) || std::fabs(d) <= double(std::numeric_limits<float>::max())))
             return QVariant::fromValue<float>(static_cast<float>(d));
     } else if (tag == QLatin1String("double")) {
         const double d = decodeFloating(value, &ok);
@@ -220,6 +222,36 @@ bool isNumber(const QVariant& v)
     }
 }
 
+// Moves (or copies) `source` to a name beginning with `stem` that no file has yet: the stem
+// itself, else the stem with "-2", "-3" … appended. Neither operation replaces an existing file,
+// so two set-asides in the same second keep both copies.
+bool setAside(const QString& source, const QString& stem, bool copy, QString* chosen, QString* error)
+{
+    constexpr int attempts = 1000;
+    for (int n = 1; n <= attempts; ++n) {
+        const QString candidate = n == 1 ? stem : stem + QLatin1Char('-') + QString::number(n);
+        if (QFileInfo::exists(candidate))
+            continue;
+        QFile file(source);
+        if (copy ? file.copy(candidate) : file.rename(candidate)) {
+            *chosen = candidate;
+            return true;
+        }
+        // Taken meanwhile by another writer: try the next name; any other failure is final.
+        if (!QFileInfo::exists(candidate)) {
+            *error = file.errorString();
+            return false;
+        }
+    }
+    *error = QStringLiteral("no free name");
+    return false;
+}
+
+QString timeStamp()
+{
+    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+}
+
 } // namespace
 
 UserDefaults& UserDefaults::standard()
@@ -259,7 +291,7 @@ void UserDefaults::load()
         return;
 
     QString problem;
-    QJsonObject values;
+    QJsonObject root;
     if (!file.open(QIODevice::ReadOnly)) {
         problem = file.errorString();
     } else {
@@ -271,25 +303,40 @@ void UserDefaults::load()
         else if (!document.isObject() || !document.object().value(QStringLiteral("values")).isObject())
             problem = QStringLiteral("not a settings file");
         else
-            values = document.object().value(QStringLiteral("values")).toObject();
+            root = document.object();
     }
 
     if (!problem.isEmpty()) {
-        const QString aside = m_filePath + QStringLiteral(".corrupt-")
-            + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        const bool moved = QFile::rename(m_filePath, aside);
+        QString aside;
+        QString error;
+        const bool moved = setAside(m_filePath, m_filePath + QStringLiteral(".corrupt-") + timeStamp(), false, &aside, &error);
+        // A file that could not be moved is never written over: it may be all that is left of
+        // the user's settings.
+        m_writeBlocked = !moved;
         qCWarning(lcUserDefaults).noquote()
             << "Settings file" << m_filePath << "could not be read (" << problem << "); "
-            << (moved ? QStringLiteral("moved aside to ") + aside : QStringLiteral("left in place"))
+            << (moved ? QStringLiteral("moved aside to ") + aside
+                      : QStringLiteral("left in place (") + error + QStringLiteral("), settings are not saved"))
             << "and starting from the defaults";
         return;
     }
 
+    const qint64 format = root.value(QStringLiteral("format")).toInteger(kFormatVersion);
+    if (format > kFormatVersion) {
+        m_newerFormat = format;
+        qCWarning(lcUserDefaults).noquote() << "Settings file" << m_filePath << "has the newer format" << format
+                                            << "; it is copied aside before the first write";
+    }
+
+    const QJsonObject values = root.value(QStringLiteral("values")).toObject();
     for (auto it = values.begin(); it != values.end(); ++it) {
-        if (auto value = decode(it.value()))
+        if (auto value = decode(it.value())) {
             m_values.insert(it.key(), *value);
-        else
-            qCWarning(lcUserDefaults).noquote() << "Ignoring unreadable setting" << it.key();
+        } else {
+            // Perhaps written by a newer version: kept as it is and written back unchanged.
+            m_unreadable.insert(it.key(), it.value());
+            qCWarning(lcUserDefaults).noquote() << "Keeping unreadable setting" << it.key() << "as it is";
+        }
     }
 }
 
@@ -407,6 +454,7 @@ void UserDefaults::set(const QString& key, const QVariant& value)
         if (it != m_values.constEnd() && sameValue(*it, stored))
             return;
         m_values.insert(key, stored);
+        m_unreadable.remove(key);
         m_dirty = true;
     }
     scheduleWrite();
@@ -417,9 +465,10 @@ void UserDefaults::remove(const QString& key)
 {
     {
         QWriteLocker lock(&m_lock);
-        if (!m_values.contains(key))
+        if (!m_values.contains(key) && !m_unreadable.contains(key))
             return;
         m_values.remove(key);
+        m_unreadable.remove(key);
         m_dirty = true;
     }
     scheduleWrite();
@@ -462,16 +511,43 @@ void UserDefaults::scheduleWrite()
 bool UserDefaults::flush()
 {
     QVariantMap snapshot;
+    QJsonObject values;
+    std::optional<qint64> newerFormat;
     {
         QWriteLocker lock(&m_lock);
         m_writeScheduled = false;
         if (!m_dirty)
             return true;
+        if (m_writeBlocked) {
+            if (!m_writeBlockReported)
+                qCWarning(lcUserDefaults).noquote() << "Settings are not saved: the unreadable file" << m_filePath
+                                                    << "could not be set aside";
+            m_writeBlockReported = true;
+            return false;
+        }
         m_dirty = false;
         snapshot = m_values;
+        values = m_unreadable;
+        newerFormat = m_newerFormat;
     }
 
-    QJsonObject values;
+    // Nothing to keep when the file went away meanwhile.
+    if (newerFormat && QFileInfo::exists(m_filePath)) {
+        QString copy;
+        QString error;
+        const QString stem = m_filePath + QStringLiteral(".format%1-").arg(*newerFormat) + timeStamp();
+        if (!setAside(m_filePath, stem, true, &copy, &error)) {
+            qCWarning(lcUserDefaults).noquote() << "Settings are not saved: the file of the newer format"
+                                                << m_filePath << "could not be copied aside:" << error;
+            QWriteLocker lock(&m_lock);
+            m_dirty = true;
+            return false;
+        }
+        qCInfo(lcUserDefaults).noquote() << "Settings file of the newer format copied to" << copy;
+        QWriteLocker lock(&m_lock);
+        m_newerFormat.reset();
+    }
+
     for (auto it = snapshot.begin(); it != snapshot.end(); ++it)
         values.insert(it.key(), encode(it.value()));
     const QJsonObject root{{QStringLiteral("format"), kFormatVersion}, {QStringLiteral("values"), values}};

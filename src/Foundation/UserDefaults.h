@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QJsonObject>
 #include <QObject>
 #include <QReadWriteLock>
 #include <QString>
@@ -20,8 +21,12 @@ namespace vantu {
 // are coalesced into one atomic file write per event-loop turn of the object's thread, and flushed
 // at exit. `changed(key)` is emitted after every write that changes the stored value.
 //
-// A file that cannot be parsed is renamed aside ("<name>.corrupt-<time>") with a log line, and the
-// settings start from the registered defaults.
+// A file that cannot be parsed is renamed aside ("<name>.corrupt-<time>", with "-2", "-3" … when
+// that name is taken) with a log line, and the settings start from the registered defaults; when
+// it cannot be moved, nothing is written over it for the life of this object. Entries this version
+// cannot read (an unknown type tag, a number out of range) are kept as they are and written back
+// unchanged until a new value replaces them; a file of a newer format is copied aside
+// ("<name>.format<N>-<time>") before it is first rewritten.
 class UserDefaults : public QObject {
     Q_OBJECT
 public:
@@ -83,7 +88,11 @@ private:
     QString m_filePath;
     mutable QReadWriteLock m_lock;
     QVariantMap m_values;
+    QJsonObject m_unreadable;
     QVariantMap m_registered;
+    std::optional<qint64> m_newerFormat;
+    bool m_writeBlocked = false;
+    bool m_writeBlockReported = false;
     bool m_writeScheduled = false;
     bool m_dirty = false;
     int m_writeCount = 0;

@@ -35,9 +35,11 @@ void createPrivateFile(const QString& path)
     ::close(fd);
 }
 
-std::unique_ptr<SqliteConnection> openConnection(const QString& path)
+std::unique_ptr<SqliteConnection> openConnection(const QString& path, SqliteConnection::Access access)
 {
-    auto connection = std::make_unique<SqliteConnection>(path);
+    auto connection = std::make_unique<SqliteConnection>(path, access);
+    if (access == SqliteConnection::Access::readOnly)
+        return connection;
     SqliteStatement mode = connection->prepare(QStringLiteral("PRAGMA journal_mode = WAL"));
     const QString journal = mode.step() ? mode.text(0) : QString();
     if (journal.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
@@ -48,9 +50,34 @@ std::unique_ptr<SqliteConnection> openConnection(const QString& path)
 } // namespace
 
 ModelContainer::ModelContainer(Schema schema, const QString& filePath, QObject* parent)
+    : ModelContainer(std::move(schema), filePath, Access::readWrite, parent)
+{
+}
+
+ModelContainer::ModelContainer(Schema schema, const QString& filePath, Access access, QObject* parent)
     : QObject(parent)
     , m_schema(std::move(schema))
     , m_filePath(QFileInfo(filePath).absoluteFilePath())
+    , m_access(access)
+{
+    if (access == Access::readOnly)
+        openReadOnly();
+    else
+        openReadWrite();
+}
+
+void ModelContainer::openReadOnly()
+{
+    if (!QFileInfo(m_filePath).isFile())
+        throw PersistenceError(QStringLiteral("Cannot open the store at %1 read-only: there is no such file").arg(m_filePath));
+    auto connection = openConnection(m_filePath, Access::readOnly);
+    if (!m_schema.isInstalledOn(*connection))
+        throw PersistenceError(
+            QStringLiteral("The store at %1 lacks tables or columns of this version and cannot be changed").arg(m_filePath));
+    m_mainContext.reset(new ModelContext(*this, std::move(connection), true));
+}
+
+void ModelContainer::openReadWrite()
 {
     const QString folder = QFileInfo(m_filePath).absolutePath();
     if (!QFileInfo::exists(folder) && !AppInfo::ensurePrivateDirectory(folder))
@@ -59,7 +86,7 @@ ModelContainer::ModelContainer(Schema schema, const QString& filePath, QObject* 
         throw PersistenceError(QStringLiteral("Cannot open the store at %1: it is a folder").arg(m_filePath));
     createPrivateFile(m_filePath);
 
-    auto connection = openConnection(m_filePath);
+    auto connection = openConnection(m_filePath, Access::readWrite);
     try {
         connection->execute(QStringLiteral("BEGIN IMMEDIATE"));
         m_schema.install(*connection);
@@ -83,7 +110,7 @@ ModelContainer::~ModelContainer()
 
 std::unique_ptr<ModelContext> ModelContainer::makeContext()
 {
-    return std::unique_ptr<ModelContext>(new ModelContext(*this, openConnection(m_filePath), false));
+    return std::unique_ptr<ModelContext>(new ModelContext(*this, openConnection(m_filePath, m_access), false));
 }
 
 void ModelContainer::attach(ModelContext* context)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/Schema.h"
+#include "Models/SqliteConnection.h"
 
 #include <QList>
 #include <QMutex>
@@ -20,14 +21,22 @@ struct ModelChanges;
 // The main context is created with the container, on its thread (the GUI thread). makeContext()
 // opens a further context, on its own connection, for the calling thread; it sees saved rows and
 // finds rows by persistent identifier. A save in one context is announced to the others.
+//
+// A read-only container opens an existing store that cannot be written (a full disk) as it is:
+// nothing is created or changed, fetches work, and every save throws PersistenceError. It needs
+// the schema's tables and columns to be there already.
 class ModelContainer : public QObject {
     Q_OBJECT
 public:
+    using Access = SqliteConnection::Access;
+
     ModelContainer(Schema schema, const QString& filePath, QObject* parent = nullptr);
+    ModelContainer(Schema schema, const QString& filePath, Access access, QObject* parent = nullptr);
     ~ModelContainer() override;
 
     const Schema& schema() const { return m_schema; }
     const QString& filePath() const { return m_filePath; }
+    bool isReadOnly() const { return m_access == Access::readOnly; }
 
     ModelContext& mainContext() const { return *m_mainContext; }
     // A context for the calling thread (no autosave). Destroy it on that thread. Throws.
@@ -39,8 +48,12 @@ private:
     void detach(ModelContext* context);
     void announceSave(ModelContext* source, const ModelChanges& changes);
 
+    void openReadWrite();
+    void openReadOnly();
+
     Schema m_schema;
     QString m_filePath;
+    Access m_access;
     QMutex m_contextsMutex;
     QList<ModelContext*> m_contexts;
     std::unique_ptr<ModelContext> m_mainContext;

@@ -129,10 +129,39 @@ void Schema::install(SqliteConnection& connection) const
                                    .arg(quoted(entity->externalTableName()), quoted(table)));
     }
     connection.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS VANTU_METADATA (ZKEY TEXT PRIMARY KEY, ZVALUE TEXT)"));
+    // Written only when it changes: opening a current store writes nothing, so a full disk does
+    // not keep an intact store from opening.
+    bool current = false;
+    {
+        SqliteStatement stored = connection.prepare(
+            QStringLiteral("SELECT ZVALUE FROM VANTU_METADATA WHERE ZKEY = 'schemaVersion'"));
+        current = stored.step() && stored.text(0) == m_version;
+    }
+    if (current)
+        return;
     SqliteStatement version = connection.prepare(
         QStringLiteral("INSERT OR REPLACE INTO VANTU_METADATA (ZKEY, ZVALUE) VALUES ('schemaVersion', ?1)"));
     version.bind(1, m_version);
     version.run();
+}
+
+bool Schema::isInstalledOn(SqliteConnection& connection) const
+{
+    for (const EntityDescription* entity : m_entities) {
+        QSet<QString> columns;
+        SqliteStatement info = connection.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(entity->tableName())));
+        while (info.step())
+            columns.insert(info.text(1).toUpper());
+        if (!columns.contains(QStringLiteral("Z_PK")))
+            return false;
+        for (const FieldDescription& field : entity->fields()) {
+            if (!columns.contains(field.column().toUpper()))
+                return false;
+        }
+        if (entity->hasExternalStorage() && !tableExists(connection, entity->externalTableName()))
+            return false;
+    }
+    return true;
 }
 
 } // namespace vantu

@@ -24,8 +24,12 @@ public:
     // Creates the tables, indexes and the metadata row on `connection` (inside the caller's
     // transaction). A table that exists keeps its rows: missing columns are added; a table of the
     // same name that has no integer primary key "Z_PK" is renamed "<table>_UNADOPTED…" and a new
-    // one is made. Throws PersistenceError.
+    // one is made. The metadata row is written only when its version differs. Throws
+    // PersistenceError.
     void install(SqliteConnection& connection) const;
+    // Whether every table, column and external-storage table of the schema is on `connection`:
+    // a store that cannot be changed can still be read with it. Throws PersistenceError.
+    bool isInstalledOn(SqliteConnection& connection) const;
 
 private:
     QString m_version;

@@ -4,6 +4,8 @@
 #include "Models/SearchFolding.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 #include <sqlite3.h>
 
 namespace vantu {
@@ -28,11 +30,13 @@ void foldFunction(sqlite3_context* context, int, sqlite3_value** arguments)
 
 } // namespace
 
-SqliteConnection::SqliteConnection(const QString& path)
+SqliteConnection::SqliteConnection(const QString& path, Access access)
     : m_path(path)
+    , m_readOnly(access == Access::readOnly)
 {
     const QByteArray name = QFile::encodeName(path);
-    const int rc = sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = m_readOnly ? openReadOnly(path)
+                              : sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
         sqlite3_close_v2(m_db);
@@ -50,6 +54,30 @@ SqliteConnection::SqliteConnection(const QString& path)
         m_db = nullptr;
         throw;
     }
+}
+
+int SqliteConnection::openReadOnly(const QString& path)
+{
+    const auto open = [&](const char* parameters) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        const QByteArray uri = "file:" + QUrl::toPercentEncoding(path, "/") + parameters;
+        int rc = sqlite3_open_v2(uri.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        // Opening is lazy: the first read shows whether the store can be read.
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        return rc;
+    };
+    const int rc = open("?mode=ro");
+    if (rc == SQLITE_OK)
+        return rc;
+    // A write-ahead-log store needs its shared-memory file, which a full disk may not let SQLite
+    // create. Without a log holding rows, the main file is the whole store and can be read as an
+    // unchanging file, without that file.
+    const QFileInfo log(path + QStringLiteral("-wal"));
+    if (log.exists() && log.size() > 0)
+        return rc;
+    return open("?immutable=1");
 }
 
 SqliteConnection::~SqliteConnection()

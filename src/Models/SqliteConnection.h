@@ -16,8 +16,17 @@ namespace vantu {
 // Prepared statements are cached by their text.
 class SqliteConnection {
 public:
-    // Opens (creating when absent) the database at `path`. Throws PersistenceError.
-    explicit SqliteConnection(const QString& path);
+    enum class Access {
+        readWrite,
+        // For a store that cannot be written (a full disk): never creates or changes a file, the
+        // write-ahead log's shared-memory file included, which a full disk cannot grow. Every
+        // write fails with SQLite's read-only error.
+        readOnly,
+    };
+
+    // Opens the database at `path`, read-write (creating it when absent) or read-only. Throws
+    // PersistenceError.
+    explicit SqliteConnection(const QString& path, Access access = Access::readWrite);
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
@@ -43,11 +52,13 @@ public:
 
     // Name of the file behind the main database.
     QString path() const { return m_path; }
+    bool isReadOnly() const { return m_readOnly; }
 
 private:
     friend class SqliteStatement;
     void release(sqlite3_stmt* statement);
     static int traceCallback(unsigned type, void* context, void* p, void* x);
+    int openReadOnly(const QString& path);
 
     struct CachedStatement {
         sqlite3_stmt* statement = nullptr;
@@ -56,6 +67,7 @@ private:
 
     sqlite3* m_db = nullptr;
     QString m_path;
+    bool m_readOnly = false;
     QHash<QString, CachedStatement> m_cache;
     std::function<void(const QString&)> m_trace;
 };

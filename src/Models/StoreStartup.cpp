@@ -94,11 +94,45 @@ void migrateLegacyStoreIfNeeded(const QString& newStorePath)
         << QStringLiteral("Migrated SQLite store from default.store to %1").arg(QFileInfo(newStorePath).fileName());
 }
 
+namespace {
+
+// Failures of an intact store that cannot be written: a full disk, a read-only file system or
+// file, an input/output error while writing.
+bool isWriteFailure(int sqliteCode)
+{
+    switch (sqliteCode & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 std::unique_ptr<ModelContainer> openModelContainerOrExit(const QString& path)
 {
     try {
         return std::make_unique<ModelContainer>(vantuSchema(), path);
     } catch (const PersistenceError& error) {
+        if (isWriteFailure(error.sqliteCode()) && QFileInfo(path).isFile()) {
+            // Dictation does not need the history: start with the store as it is, read-only.
+            try {
+                auto container = std::make_unique<ModelContainer>(vantuSchema(), path, ModelContainer::Access::readOnly);
+                qCWarning(lcVantuApp).noquote()
+                    << QStringLiteral("The store cannot be written (%1); it is open read-only, and new dictations "
+                                      "are not saved to the history")
+                           .arg(error.description());
+                return container;
+            } catch (const PersistenceError& readOnlyError) {
+                qCWarning(lcVantuApp).noquote()
+                    << QStringLiteral("The store cannot be opened read-only either: %1").arg(readOnlyError.description());
+            }
+        }
         const QByteArray message = (QStringLiteral("Failed to create ModelContainer: ") + error.description()).toLocal8Bit();
         std::fprintf(stderr, "%s\n", message.constData());
         std::fflush(stderr);

@@ -21,6 +21,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUrlQuery>
 #include <qcoronetworkreply.h>
@@ -36,6 +37,15 @@ namespace {
 
 const QString kAuthStateDidChange = QStringLiteral("authStateDidChange");
 const QString kPendingSignInKey = QStringLiteral("AuthManager.pendingSignInAt");
+const QString kPendingSignInStateKey = QStringLiteral("AuthManager.pendingSignInState");
+
+// 256 random bits, base64url without padding: safe in a query and in a callback address.
+QString newSignInState()
+{
+    QByteArray bytes(32, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
+    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
 
 using Key = KeychainManager::Key;
 
@@ -139,10 +149,16 @@ std::optional<SignInCallback> parseSignInCallback(const QString& address)
     const std::optional<QueryItem> token = firstItem(items, QStringLiteral("token"));
     if (!token || !token->value || token->value->isEmpty())
         return std::nullopt;
+    // The token becomes a header value: anything but a bearer token's characters is refused here,
+    // before it reaches the keychain or a request.
+    if (!VantuAPIClient::isBearerToken(*token->value))
+        return std::nullopt;
     SignInCallback callback;
     callback.token = *token->value;
     if (const std::optional<QueryItem> email = firstItem(items, QStringLiteral("email")))
         callback.email = email->value;
+    if (const std::optional<QueryItem> state = firstItem(items, QStringLiteral("state")))
+        callback.state = state->value.value_or(QString());
     return callback;
 }
 
@@ -203,33 +219,51 @@ QString AuthManager::urlScheme()
 
 void AuthManager::signIn(bool switchAccount)
 {
+    // One state per pending sign-in: a second click while the first page is still open keeps it,
+    // so whichever page the user finishes on is accepted.
+    std::optional<QString> state = pendingSignInState();
+    if (!state || state->isEmpty())
+        state = newSignInState();
+    const QString stateQuery = QStringLiteral("state=") + *state;
+
     QUrl address;
     if (!switchAccount) {
         address = APIConfiguration::endpointURL(apiBaseURL(), QStringLiteral("login/app"));
+        address.setQuery(stateQuery);
     } else {
+        // The page ends the web session and continues to `next`, which carries the state on.
         address = APIConfiguration::endpointURL(apiBaseURL(), QStringLiteral("api/auth/clear-session"));
-        QUrlQuery query;
-        query.addQueryItem(QStringLiteral("next"), QStringLiteral("/api/auth/app-signin"));
-        address.setQuery(query);
+        const QString next = QStringLiteral("/api/auth/app-signin?") + stateQuery;
+        address.setQuery(QStringLiteral("next=") + QString::fromLatin1(QUrl::toPercentEncoding(next, "/")));
     }
     m_defaults.setDouble(kPendingSignInKey, double(Clock::shared().now().toMSecsSinceEpoch()) / 1000.0);
+    m_defaults.setString(kPendingSignInStateKey, *state);
+    // The state is not logged: with it, a callback would pass as the user's own.
     qCInfo(lcAuth).noquote() << QStringLiteral("Opening sign-in URL in the default browser: %1")
-                                    .arg(address.toString(QUrl::FullyEncoded));
+                                    .arg(address.adjusted(QUrl::RemoveQuery).toString(QUrl::FullyEncoded));
     UrlOpener::shared().open(address);
 }
 
-bool AuthManager::takePendingSignIn()
+std::optional<QString> AuthManager::pendingSignInState()
 {
     const QVariant stored = m_defaults.object(kPendingSignInKey);
     if (!stored.isValid())
-        return false;
+        return std::nullopt;
     const qint64 startedMs = qint64(m_defaults.doubleForKey(kPendingSignInKey) * 1000.0);
     const qint64 ageMs = startedMs > 0 ? Clock::shared().now().toMSecsSinceEpoch() - startedMs : -1;
     const bool valid = ageMs >= 0
         && ageMs <= std::chrono::duration_cast<std::chrono::milliseconds>(pendingSignInLifetime).count();
-    if (!valid)
-        m_defaults.remove(kPendingSignInKey);
-    return valid;
+    if (!valid) {
+        clearPendingSignIn();
+        return std::nullopt;
+    }
+    return m_defaults.stringForKey(kPendingSignInStateKey).value_or(QString());
+}
+
+void AuthManager::clearPendingSignIn()
+{
+    m_defaults.remove(kPendingSignInKey);
+    m_defaults.remove(kPendingSignInStateKey);
 }
 
 void AuthManager::handleCallback(const QString& address)
@@ -237,9 +271,20 @@ void AuthManager::handleCallback(const QString& address)
     qCInfo(lcAuth).noquote() << QStringLiteral("handleCallback invoked: %1").arg(callbackAddressForLog(address, 80));
 
     const std::optional<SignInCallback> callback = parseSignInCallback(address);
-    if (!callback || !takePendingSignIn()) {
+    const std::optional<QString> pendingState = callback ? pendingSignInState() : std::nullopt;
+    if (!callback || !pendingState) {
         qCWarning(lcAuth).noquote() << QStringLiteral("Invalid callback URL: %1").arg(callbackAddressForLog(address));
         return;
+    }
+    if (callback->state) {
+        // A callback that names a state must name this sign-in's; a wrong one leaves the sign-in
+        // pending for the user's own callback.
+        if (pendingState->isEmpty() || *callback->state != *pendingState) {
+            qCWarning(lcAuth) << "Refused a sign-in callback whose state does not match the pending sign-in";
+            return;
+        }
+    } else {
+        qCWarning(lcAuth) << "The sign-in callback carries no state: accepted unverified";
     }
 
     // A callback that does not name the stored account (or names none) first forgets the cached
@@ -261,7 +306,8 @@ void AuthManager::handleCallback(const QString& address)
         qCWarning(lcAuth).noquote() << QStringLiteral("Failed to save JWT token: %1").arg(describe(error));
         return;
     }
-    m_defaults.remove(kPendingSignInKey);
+    // Spent: a second callback for this sign-in is refused.
+    clearPendingSignIn();
 
     setAuthenticated(true);
     if (!sameAccount) {
@@ -372,8 +418,13 @@ QCoro::Task<void> AuthManager::fetchProfile(QString token)
         co_return;
     }
 
+    if (!VantuAPIClient::isBearerToken(token)) {
+        qCWarning(lcAuth) << "Failed to fetch profile: the stored token is not a bearer token";
+        co_return;
+    }
+
     QNetworkRequest request(address);
-    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    request.setRawHeader("Authorization", "Bearer " + token.toLatin1());
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(int(std::chrono::milliseconds(profileRequestTimeout).count()));
 

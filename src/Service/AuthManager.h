@@ -27,7 +27,9 @@ class VantuAPIClient;
 // A callback is accepted only while a sign-in started by this application is pending (set by
 // signIn(), kept in the user defaults with its time so that it survives a restart, valid for
 // 15 minutes, cleared by the first accepted callback): no other page or program can sign the user
-// into an account of its choosing.
+// into an account of its choosing. The sign-in address carries a random `state` that the service
+// echoes in the callback; a callback with a state must carry the pending one. One without (a
+// service that does not echo it) is accepted as before and logged as unverified.
 class AuthManager : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isAuthenticated READ isAuthenticated NOTIFY isAuthenticatedChanged)
@@ -70,11 +72,12 @@ public:
     std::optional<QString> userImage() const { return m_userImage; }
     std::optional<QDateTime> profileFetchedAt() const { return m_profileFetchedAt; }
 
-    // Opens the web sign-in page ("login/app"; to switch accounts "api/auth/clear-session" with
-    // next=/api/auth/app-signin) in the default browser and marks a sign-in as pending.
+    // Opens the web sign-in page ("login/app?state=…"; to switch accounts "api/auth/clear-session"
+    // with next=/api/auth/app-signin?state=…) in the default browser and marks a sign-in as
+    // pending. A sign-in still pending keeps its state.
     void signIn(bool switchAccount = false);
-    // Checks a "vantu://auth/callback?token=…&email=…" address (as received, not normalised) and
-    // signs in. The caller has matched the scheme.
+    // Checks a "vantu://auth/callback?token=…&email=…&state=…" address (as received, not
+    // normalised) and signs in. The caller has matched the scheme.
     void handleCallback(const QString& address);
     void restoreSession();
     void refreshProfile();
@@ -103,7 +106,10 @@ private:
     void setUserName(std::optional<QString> value);
     void setUserImage(std::optional<QString> value);
     void setProfileFetchedAt(std::optional<QDateTime> value);
-    bool takePendingSignIn();
+    // The pending sign-in's state (empty for one started without), none when no sign-in is
+    // pending; an expired one is cleared.
+    std::optional<QString> pendingSignInState();
+    void clearPendingSignIn();
     void startProfileFetch(const QString& token, bool syncAfterwards);
     std::optional<QString> storedToken() const;
 
@@ -124,10 +130,12 @@ private:
 struct SignInCallback {
     QString token;
     std::optional<QString> email;
+    // Present when the address has a "state" item (empty when it has no value).
+    std::optional<QString> state;
 };
-// The callback's token and e-mail, or none when the address is not a valid callback: host exactly
-// "auth", path exactly "/callback", a query whose first "token" item has a non-empty value.
-// Values are percent-decoded; a "+" stays a "+".
+// The callback's token, e-mail and state, or none when the address is not a valid callback: host
+// exactly "auth", path exactly "/callback", a query whose first "token" item has a non-empty value
+// made only of a bearer token's characters. Values are percent-decoded; a "+" stays a "+".
 std::optional<SignInCallback> parseSignInCallback(const QString& address);
 // The address without its query and fragment, cut to `limit` characters: what may be logged.
 QString callbackAddressForLog(const QString& address, int limit = -1);

@@ -166,14 +166,30 @@ void VantuAPIClient::checkAddress(const QUrl& url) const
         throw UnsafeServiceAddressError();
 }
 
+bool VantuAPIClient::isBearerToken(QStringView token)
+{
+    qsizetype i = 0;
+    const auto isTokenCharacter = [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-'
+            || c == u'.' || c == u'_' || c == u'~' || c == u'+' || c == u'/';
+    };
+    while (i < token.size() && isTokenCharacter(token[i]))
+        ++i;
+    if (i == 0)
+        return false;
+    while (i < token.size() && token[i] == u'=')
+        ++i;
+    return i == token.size();
+}
+
 void VantuAPIClient::applyCommonHeaders(QNetworkRequest& request) const
 {
     const std::optional<QString> token = m_keychain.load(KeychainManager::Key::jwtToken);
-    if (!token || token->isEmpty())
+    if (!token || token->isEmpty() || !isBearerToken(*token))
         throw VantuAPIError::notAuthenticated();
     checkAddress(request.url());
 
-    request.setRawHeader("Authorization", "Bearer " + headerBytes(*token));
+    request.setRawHeader("Authorization", "Bearer " + token->toLatin1());
     if (m_appVersion && !m_appVersion->isEmpty())
         request.setRawHeader("X-App-Version", headerBytes(*m_appVersion));
     request.setRawHeader("X-OS-Version", headerBytes(DeviceFacts::osVersionString()));

@@ -71,8 +71,13 @@ public:
     QCoro::Task<SyncPullResponse> syncPull(std::optional<QString> since);
 
     // Sets the common headers in their order; throws VantuAPIError::notAuthenticated (setting
-    // nothing) without a non-empty stored token.
+    // nothing) without a non-empty stored token, or when the stored token is not a bearer token.
+    // Other values lose their control characters: nothing can end a header line early.
     void applyCommonHeaders(QNetworkRequest& request) const;
+
+    // Whether `token` holds only what a bearer token may (RFC 6750's token68: letters, digits,
+    // "-._~+/", then "=" padding), so that it can go into an Authorization header as it is.
+    static bool isBearerToken(QStringView token);
 
     // The transcription's multipart body, byte for byte.
     static QByteArray transcriptionBody(const QByteArray& boundary, const QByteArray& audio, const QString& language,

@@ -208,3 +208,38 @@ TEST(OggOpusReader, SurvivesDamagedPackets)
     ASSERT_TRUE(samples);
     EXPECT_EQ(samples->size(), 9u * 960);
 }
+
+TEST(OggOpusReader, TheGranulePositionsBoundWhatTinyPacketsDecodeTo)
+{
+    // One-byte packets whose TOC byte claims two empty 60 ms frames: 5760 samples of concealment
+    // for every byte of the stream, unless the stream's own length holds the decoder back.
+    const QList<QByteArray> tinyPackets(255, QByteArray(1, char(0x19)));
+    const auto crafted = [&](const QList<qint64>& granules) {
+        quint32 sequence = 0;
+        QByteArray stream = OGGOpusEncoder::oggPage(7, sequence, 0, OGGOpusEncoder::pageBeginOfStream,
+                                                    {OGGOpusEncoder::opusHead(48000, 1)})
+            + OGGOpusEncoder::oggPage(7, sequence, 0, 0, {OGGOpusEncoder::opusTags()});
+        for (qint64 granule : granules)
+            stream += OGGOpusEncoder::oggPage(7, sequence, granule, 0, tinyPackets);
+        return stream;
+    };
+    struct Case {
+        const char* name;
+        QList<qint64> granules;
+        size_t expectedSamples;
+    };
+    const Case cases[] = {
+        {"the last page's granule position", {9600, 30000, 48000, 48000}, 48000},
+        {"a last page without one keeps the one before", {9600, 24000, -1, -1}, 24000},
+        {"a stream that claims no samples", {0, 0, 0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray stream = crafted(c.granules);
+        ASSERT_EQ(OGGOpusDecoder::packets(stream).size(), 4 * 255);
+        const auto samples = OGGOpusDecoder::decode(stream);
+        EXPECT_EQ(samples ? samples->size() : 0u, c.expectedSamples);
+        const auto wav = OGGOpusDecoder::decodeToWAV(stream);
+        EXPECT_EQ(wav ? size_t(wav->size()) : 0u, c.expectedSamples ? 44 + 2 * c.expectedSamples : 0u);
+    }
+}

@@ -2,6 +2,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QUrl>
+#include <QUrlQuery>
 
 namespace vantu::test {
 namespace {
@@ -11,9 +13,22 @@ FakeResponse jsonAnswer(const QJsonObject& object)
     return FakeResponse::json(200, QJsonDocument(object));
 }
 
-FakeResponse page(const QByteArray& title)
+// The sign-in page as a signed-in browser session sees it: straight back to the application with
+// the token and e-mail, echoing the "state" it was given.
+FakeService::Handler signInPage(const QByteArray& token, const QString& email)
 {
-    return FakeResponse::raw(200, "<!doctype html><title>" + title + "</title>", "text/html; charset=utf-8");
+    return [token, email](const RecordedRequest& request) {
+        QUrlQuery callback;
+        callback.addQueryItem(QStringLiteral("token"), QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(token))));
+        callback.addQueryItem(QStringLiteral("email"), QString::fromLatin1(QUrl::toPercentEncoding(email)));
+        const QUrlQuery query = request.query();
+        if (query.hasQueryItem(QStringLiteral("state")))
+            callback.addQueryItem(QStringLiteral("state"),
+                                  QString::fromLatin1(QUrl::toPercentEncoding(
+                                      query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded))));
+        return FakeResponse::empty(302).withHeader(
+            "Location", "vantu://auth/callback?" + callback.toString(QUrl::FullyEncoded).toLatin1());
+    };
 }
 
 } // namespace
@@ -23,8 +38,9 @@ void VantuServiceRoutes::installOn(FakeService& service) const
     service.setBearerToken(token, {QStringLiteral("/login/app"), QStringLiteral("/api/auth/clear-session"),
                                    QStringLiteral("/api/auth/app-signin"), QStringLiteral("/api/v1/system-dictionary")});
 
-    service.route("GET", QStringLiteral("/login/app"), page("Sign in"));
-    service.route("GET", QStringLiteral("/api/auth/app-signin"), page("Sign in"));
+    const QString email = profile.value(QStringLiteral("email")).toString();
+    service.route("GET", QStringLiteral("/login/app"), signInPage(token, email));
+    service.route("GET", QStringLiteral("/api/auth/app-signin"), signInPage(token, email));
     service.route("GET", QStringLiteral("/api/auth/clear-session"), [](const RecordedRequest& request) {
         const QString next = request.query().queryItemValue(QStringLiteral("next"), QUrl::FullyDecoded);
         return FakeResponse::empty(302).withHeader("Location", next.isEmpty() ? QByteArray("/") : next.toUtf8());

@@ -12,7 +12,9 @@ namespace vantu::test {
 // Answers like the real service's for every address the application uses, installed on a
 // FakeService. Tests change single routes afterwards (service.route / enqueue) for the case at hand.
 //
-//   GET  /login/app, /api/auth/app-signin      the sign-in pages (HTML)
+//   GET  /login/app, /api/auth/app-signin      the sign-in pages of a signed-in browser: 302 to
+//                                               vantu://auth/callback?token=…&email=…&state=…
+//                                               (`token`, the profile's e-mail, the given state)
 //   GET  /api/auth/clear-session?next=…         302 to `next`
 //   GET  /api/v1/me                             `profile`
 //   POST /api/v1/transcribe (multipart)         {"text": transcript, "likelyNoSpeech": false, …}

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -164,6 +167,110 @@ TEST(UserDefaults, CorruptFileIsSetAsideAndReported)
     defaults.setBool(QStringLiteral("a"), true);
     ASSERT_TRUE(defaults.flush());
     EXPECT_TRUE(UserDefaults(path).boolForKey(QStringLiteral("a")));
+}
+
+TEST(UserDefaults, EveryCorruptFileGetsASetAsideOfItsOwn)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("s.json"));
+    const QList<QByteArray> corruptions = {"{\"values\": {", "not json at all", "[1, 2, 3]"};
+    for (const QByteArray& contents : corruptions) {
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(contents);
+        }
+        UserDefaults defaults(path);
+        defaults.setBool(QStringLiteral("a"), true);
+        ASSERT_TRUE(defaults.flush());
+    }
+    // Three corruptions within a second or two: three copies, each file's own bytes.
+    QList<QByteArray> kept;
+    for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("s.json.corrupt-*")}, QDir::Files, QDir::Name)) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        kept << file.readAll();
+    }
+    std::sort(kept.begin(), kept.end());
+    QList<QByteArray> expected = corruptions;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(kept, expected);
+}
+
+TEST(UserDefaults, AFileThatCannotBeSetAsideIsNeverWrittenOver)
+{
+    QTemporaryDir dir;
+    // A name so long that no set-aside name fits beside it: the move fails, even for root.
+    const QString path = dir.filePath(QString(240, QLatin1Char('s')) + QStringLiteral(".json"));
+    const QByteArray contents = "{\"values\": {\"a\": {\"bool\": tru";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+    UserDefaults defaults(path);
+    defaults.setBool(QStringLiteral("a"), true);
+    EXPECT_TRUE(defaults.boolForKey(QStringLiteral("a")));  // the session goes on in memory
+    EXPECT_FALSE(defaults.flush());
+    EXPECT_EQ(defaults.writeCount(), 0);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), contents);
+}
+
+TEST(UserDefaults, EntriesThisVersionCannotReadSurviveAWrite)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("s.json"));
+    const QByteArray original = R"({
+        "format": 2,
+        "values": {
+            "known": {"string": "kept"},
+            "unknownTag": {"url": "https://example.com/"},
+            "hugeInteger": {"int": "99999999999999999999"},
+            "hugeFloat": {"float": 1e300},
+            "listWithAnUnknownItem": {"array": [{"bool": true}, {"set": [1]}]},
+            "replacedLater": {"colour": "#fff"},
+            "removedLater": {"colour": "#000"}
+        },
+        "somethingNew": true
+    })";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(original);
+    }
+    const QJsonObject before = QJsonDocument::fromJson(original).object().value(QStringLiteral("values")).toObject();
+    {
+        UserDefaults defaults(path);
+        EXPECT_EQ(defaults.stringForKey(QStringLiteral("known")), QStringLiteral("kept"));
+        EXPECT_FALSE(defaults.object(QStringLiteral("unknownTag")).isValid());
+        EXPECT_FALSE(defaults.hasStoredValue(QStringLiteral("hugeInteger")));
+        defaults.setInteger(QStringLiteral("written"), 1);
+        ASSERT_TRUE(defaults.flush());
+        defaults.setString(QStringLiteral("replacedLater"), QStringLiteral("red"));
+        defaults.remove(QStringLiteral("removedLater"));
+        ASSERT_TRUE(defaults.flush());
+        EXPECT_EQ(defaults.writeCount(), 2);
+    }
+
+    // The newer file was copied aside once, byte for byte, before the first write.
+    const QStringList copies = QDir(dir.path()).entryList({QStringLiteral("s.json.format2-*")});
+    ASSERT_EQ(copies.size(), 1);
+    QFile copy(dir.filePath(copies.first()));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), original);
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject values = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("values")).toObject();
+    for (const char* key : {"unknownTag", "hugeInteger", "hugeFloat", "listWithAnUnknownItem"})
+        EXPECT_EQ(values.value(QLatin1String(key)), before.value(QLatin1String(key))) << key;
+    EXPECT_FALSE(values.contains(QStringLiteral("removedLater")));
+    UserDefaults reread(path);
+    EXPECT_EQ(reread.stringForKey(QStringLiteral("replacedLater")), QStringLiteral("red"));
+    EXPECT_EQ(reread.stringForKey(QStringLiteral("known")), QStringLiteral("kept"));
+    EXPECT_EQ(reread.integerForKey(QStringLiteral("written")), 1);
 }
 
 TEST(UserDefaults, BurstOfWritesInOneTurnCausesOneFileWrite)

@@ -1,4 +1,5 @@
 #include "EngineTestModels.h"
+#include "FullDiskVfs.h"
 #include "Models/ModelContainer.h"
 #include "Models/ModelContext.h"
 #include "Models/PersistenceError.h"
@@ -99,6 +100,21 @@ TEST_F(PersistenceEngineTest, OpensAWriteAheadLogStoreWithPrivateModes)
     EXPECT_EQ(raw.text(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
     EXPECT_EQ(raw.text(QStringLiteral("SELECT ZVALUE FROM VANTU_METADATA WHERE ZKEY = 'schemaVersion'")),
               QStringLiteral("1.0.0"));
+}
+
+TEST_F(PersistenceEngineTest, OpeningACurrentStoreWritesNothing)
+{
+    main().insert(std::make_shared<Folder>(QStringLiteral("Inbox")));
+    main().save();
+    // The fixture's container keeps the log's shared memory in place, so only a write by the
+    // opening itself could fail here.
+    vantu::test::FullDiskVfs disk;
+    disk.setFull(true);
+    std::unique_ptr<ModelContainer> again;
+    ASSERT_NO_THROW(again = std::make_unique<ModelContainer>(engineTestSchema(), m_path));
+    EXPECT_FALSE(again->isReadOnly());
+    EXPECT_EQ(disk.refusedWrites(), 0);
+    EXPECT_EQ(again->mainContext().fetchCount<Folder>(), 1);
 }
 
 TEST_F(PersistenceEngineTest, OpeningAnExistingFileKeepsItsRows)

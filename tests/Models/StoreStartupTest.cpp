@@ -1,9 +1,11 @@
 #include "Foundation/AppInfo.h"
 #include "Foundation/UserDefaults.h"
+#include "FullDiskVfs.h"
 #include "LogCapture.h"
 #include "Models/DictationRecord.h"
 #include "Models/ModelContainer.h"
 #include "Models/ModelContext.h"
+#include "Models/PersistenceError.h"
 #include "Models/StoreStartup.h"
 #include "Support/TestSupport.h"
 
@@ -118,6 +120,77 @@ TEST_F(StoreStartupTest, AStoreThatCannotBeCreatedEndsTheProcessWithTheReason)
             StoreStartup::openModelContainerOrExit(StoreStartup::storeURL());
         },
         ::testing::ExitedWithCode(1), "Failed to create ModelContainer: .+");
+}
+
+TEST_F(StoreStartupTest, AnIntactStoreOnAFullDiskStillOpensAndSaysSo)
+{
+    struct Case {
+        const char* name;
+        bool leftByACrash;  // else closed cleanly: no log, no shared memory
+        bool mustOpenReadOnly;  // a crash's shared memory may let it open for reading and writing
+    };
+    const Case cases[] = {
+        {"closed cleanly", false, true},
+        {"left with its log by a crash", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        removeDataFolder();
+        const QString url = store();
+        {
+            auto container = StoreStartup::openModelContainerOrExit(url);
+            container->mainContext().insert(
+                std::make_shared<DictationRecord>(QStringLiteral("raw"), QStringLiteral("kept"), 1.0, 4));
+            container->mainContext().save();
+            if (c.leftByACrash) {
+                // The files as a crash leaves them: the row only in the log.
+                for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+                    QFile::remove(url + suffix + QStringLiteral(".crash"));
+                    ASSERT_TRUE(QFile::copy(url + suffix, url + suffix + QStringLiteral(".crash")));
+                }
+            }
+        }
+        if (c.leftByACrash) {
+            for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+                QFile::remove(url + suffix);
+                ASSERT_TRUE(QFile::rename(url + suffix + QStringLiteral(".crash"), url + suffix));
+            }
+        }
+        const QByteArray before = [&] {
+            QFile file(url);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+
+        {
+            FullDiskVfs disk;
+            disk.setFull(true);
+            auto container = StoreStartup::openModelContainerOrExit(url);
+            ASSERT_TRUE(container);
+            EXPECT_EQ(polishedTexts(*container), QStringList{QStringLiteral("kept")});
+            if (c.mustOpenReadOnly) {
+                EXPECT_TRUE(container->isReadOnly());
+                EXPECT_GT(disk.refusedWrites(), 0) << "the full disk was never in the way";
+                EXPECT_EQ(m_log.messages(QStringLiteral("VantuApp")).filter(QStringLiteral("open read-only")).size(), 1);
+                // Other contexts read the store as well.
+                EXPECT_EQ(container->makeContext()->fetchCount<DictationRecord>(), 1);
+            }
+
+            // A dictation's history save fails with the store's error; the container goes on.
+            auto& context = container->mainContext();
+            context.insert(std::make_shared<DictationRecord>(QStringLiteral("new"), QStringLiteral("not kept"), 1.0, 8));
+            EXPECT_THROW(context.save(), PersistenceError);
+            EXPECT_EQ(container->makeContext()->fetchCount<DictationRecord>(), 1);
+        }
+        if (c.mustOpenReadOnly) {
+            QFile file(url);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), before) << "a read-only store was changed";
+        }
+        // With room on the disk again, the store opens for writing with its rows.
+        auto container = StoreStartup::openModelContainerOrExit(url);
+        EXPECT_FALSE(container->isReadOnly());
+        EXPECT_EQ(polishedTexts(*container), QStringList{QStringLiteral("kept")});
+    }
 }
 
 TEST_F(StoreStartupTest, TheProbeFindsTheRecordsTableOnlyInSQLiteFilesThatHoldIt)

@@ -59,7 +59,10 @@ TEST_F(OrchestratorPromptsTest, EachPromptWithItsTextsAndAction)
     const Case cases[] = {
         {"accessibility", [this] { orchestrator->showAccessibilityPrompt(); }, accessibilityTexts, true, [] {}},
         {"sign-in", [this] { orchestrator->showSignInPrompt(); }, signInTexts, true,
-         [this] { EXPECT_EQ(opener.opened, QList<QUrl>{service.url(QStringLiteral("/login/app"))}); }},
+         [this] {
+             ASSERT_EQ(opener.opened.size(), 1);
+             EXPECT_EQ(opener.opened[0].adjusted(QUrl::RemoveQuery), service.url(QStringLiteral("/login/app")));
+         }},
         {"update ready",
          [this] {
              updates.ready = true;

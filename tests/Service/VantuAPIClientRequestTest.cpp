@@ -135,9 +135,22 @@ protected:
     }
 };
 
-TEST_F(CommonHeadersTest, NoOrEmptyTokenSetsNothing)
+TEST_F(CommonHeadersTest, NoEmptyOrMalformedTokenSetsNothing)
 {
-    for (const std::optional<QString>& token : {std::optional<QString>(), std::optional<QString>(QString())}) {
+    // A token that is not a bearer token (RFC 6750's token68) could break the header line.
+    const std::optional<QString> tokens[] = {
+        std::nullopt,
+        QString(),
+        QStringLiteral("tok\r\nX-Injected: yes"),
+        QStringLiteral("tok\nen"),
+        QStringLiteral("tok en"),
+        QStringLiteral("tok\ten"),
+        QStringLiteral("t\u00F6ken"),
+        QStringLiteral("tok\u2028en"),
+        QStringLiteral("=="),
+    };
+    for (const std::optional<QString>& token : tokens) {
+        SCOPED_TRACE(token.value_or(QStringLiteral("<none>")).toStdString());
         store.removeAll(keychain.service());
         if (token)
             keychain.save(*token, KeychainManager::Key::jwtToken);
@@ -197,6 +210,34 @@ TEST_F(CommonHeadersTest, AMicrophoneNameNeverBreaksTheHeaderLine)
     EXPECT_FALSE(mic.contains('\n'));
     // Non-ASCII characters are sent as their UTF-8 bytes.
     EXPECT_EQ(mic, QStringLiteral("EvilX-Injected: 1 麥克風").toUtf8());
+}
+
+TEST_F(CommonHeadersTest, ABearerTokenGoesOutAsItIs)
+{
+    for (const QString& token : {QStringLiteral("aZ09-._~+/x=="), QStringLiteral("eyJ.eyJ.sig")}) {
+        keychain.save(token, KeychainManager::Key::jwtToken);
+        QNetworkRequest r = request();
+        client.applyCommonHeaders(r);
+        EXPECT_EQ(r.rawHeader("Authorization"), "Bearer " + token.toLatin1());
+    }
+}
+
+TEST_F(CommonHeadersTest, NoHeaderValueCarriesAControlCharacter)
+{
+    keychain.save(QStringLiteral("tok"), KeychainManager::Key::jwtToken);
+    DeviceFacts::setMicrophoneNameSource([] { return std::optional<QString>(QStringLiteral("Mic\x7f\x1b[2J\u0085\u2029\0end")); });
+    DeviceFacts::refreshCurrentMicName();
+    client.setAppVersion(QStringLiteral("1.0\r\nX-Injected: yes"));
+    QNetworkRequest r = request();
+    client.applyCommonHeaders(r);
+    for (const QByteArray& name : r.rawHeaderList()) {
+        const QString value = QString::fromUtf8(r.rawHeader(name));
+        for (const QChar c : value)
+            EXPECT_FALSE(c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
+                         || c.category() == QChar::Separator_Paragraph)
+                << name.constData() << " holds U+" << QString::number(c.unicode(), 16).toStdString();
+    }
+    EXPECT_EQ(r.rawHeader("X-App-Version"), "1.0X-Injected: yes");
 }
 
 TEST_F(CommonHeadersTest, TokenIsNotSentToAPlainHttpHost)

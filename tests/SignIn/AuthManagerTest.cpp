@@ -1,6 +1,7 @@
 #include "Service/AuthManager.h"
 
 #include "FakeService/FakeService.h"
+#include "FakeService/VantuServiceRoutes.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/UserDefaults.h"
 #include "Models/DictationMode.h"
@@ -15,10 +16,14 @@
 #include "Platform/Fake/FakeSecretStore.h"
 #include "Platform/Fake/FakeUrlOpener.h"
 #include "Service/KeychainManager.h"
+#include "Service/VantuAPIClient.h"
 #include "Support/TaskOutcome.h"
 #include "Support/TestSupport.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSignalSpy>
+#include <QUrlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -27,6 +32,7 @@ using namespace std::chrono_literals;
 using namespace vantu;
 using vantu::test::FakeResponse;
 using vantu::test::FakeService;
+using vantu::test::VantuServiceRoutes;
 using Key = KeychainManager::Key;
 
 namespace {
@@ -52,6 +58,33 @@ private:
     static inline QStringList s_lines;
     QtMessageHandler m_previous;
 };
+
+QString stateOf(const QUrl& address)
+{
+    const QUrlQuery query(address);
+    if (query.hasQueryItem(QStringLiteral("next")))
+        return stateOf(QUrl(query.queryItemValue(QStringLiteral("next"), QUrl::FullyDecoded)));
+    return query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
+}
+
+// Follows the redirects of the service's pages, as a browser would, to the address that leaves
+// for the application; an empty URL when there is none.
+QUrl followToTheApplication(QUrl address)
+{
+    QNetworkAccessManager network;
+    for (int hop = 0; hop < 5 && address.scheme() == QLatin1String("http"); ++hop) {
+        QNetworkRequest request(address);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        std::unique_ptr<QNetworkReply> reply(network.get(request));
+        if (!vantu::test::waitUntil([&] { return reply->isFinished(); }))
+            return {};
+        const QByteArray location = reply->rawHeader("Location");
+        if (location.isEmpty())
+            return {};
+        address = address.resolved(QUrl::fromEncoded(location));
+    }
+    return address.scheme() == QLatin1String("http") ? QUrl() : address;
+}
 
 class AuthManagerTest : public ::testing::Test {
 protected:
@@ -143,16 +176,140 @@ TEST(SignInCallback, VerdictsOfTheCallbackAddress)
     }
     EXPECT_EQ(callbackAddressForLog(QStringLiteral("vantu://auth/callback?token=secret")),
               QStringLiteral("vantu://auth/callback"));
+
+    // The token goes into a header as it is: only a bearer token's characters pass.
+    const struct {
+        const char* token;
+        bool accepted;
+    } tokens[] = {
+        {"eyJhbGciOi.J9-_~+/x==", true},
+        {"abc%3D%3D", true},
+        {"a%0D%0AX-Injected:%20yes", false},
+        {"a%0Ab", false},
+        {"a%0Db", false},
+        {"a%20b", false},
+        {"a b", false},
+        {"a%09b", false},
+        {"t%C3%A9", false},
+        {"%E2%80%A8", false},
+        {"a=b", false},
+        {"%3D%3D", false},
+        {"a,b", false},
+    };
+    for (const auto& t : tokens) {
+        SCOPED_TRACE(t.token);
+        EXPECT_EQ(parseSignInCallback(QStringLiteral("vantu://auth/callback?token=") + QString::fromUtf8(t.token)).has_value(),
+                  t.accepted);
+    }
+
+    // The state is present as soon as the item is, even without a value.
+    EXPECT_EQ(parseSignInCallback(QStringLiteral("vantu://auth/callback?token=t"))->state, std::nullopt);
+    EXPECT_EQ(parseSignInCallback(QStringLiteral("vantu://auth/callback?token=t&state=s%2D1"))->state, QStringLiteral("s-1"));
+    EXPECT_EQ(parseSignInCallback(QStringLiteral("vantu://auth/callback?token=t&state"))->state, QString());
 }
 
-TEST_F(AuthManagerTest, SignInOpensTheWebPageAndMarksASignInPending)
+TEST_F(AuthManagerTest, SignInOpensTheWebPageWithAStateAndMarksASignInPending)
 {
+    CapturedLog log;
     manager.signIn(false);
     manager.signIn(true);
     ASSERT_EQ(opener.opened.size(), 2);
-    EXPECT_EQ(opener.opened[0], service.url(QStringLiteral("/login/app")));
+    EXPECT_EQ(opener.opened[0].adjusted(QUrl::RemoveQuery), service.url(QStringLiteral("/login/app")));
+    const QString state = stateOf(opener.opened[0]);
+    EXPECT_EQ(state.size(), 43) << "256 random bits in base64url";
+    EXPECT_TRUE(VantuAPIClient::isBearerToken(state));
+    // While the first sign-in is pending, the second page carries the same state on to the
+    // application sign-in page.
     EXPECT_EQ(opener.opened[1].toString(QUrl::FullyEncoded),
-              service.baseUrl().toString() + QStringLiteral("/api/auth/clear-session?next=/api/auth/app-signin"));
+              service.baseUrl().toString() + QStringLiteral("/api/auth/clear-session?next=/api/auth/app-signin%3Fstate%3D")
+                  + state);
+    EXPECT_FALSE(CapturedLog::lines().join(QLatin1Char('\n')).contains(state));
+
+    clock->advance(16min);
+    manager.signIn();
+    const QString next = stateOf(opener.opened.last());
+    EXPECT_EQ(next.size(), 43);
+    EXPECT_NE(next, state);
+}
+
+TEST_F(AuthManagerTest, ACallbackWithAStateMustCarryThePendingOneWhichItThenSpends)
+{
+    CapturedLog log;
+    manager.signIn();
+    const QString state = stateOf(opener.opened.last());
+    for (const char* forged : {"vantu://auth/callback?token=evil&email=evil%40x.y&state=wrong",
+                               "vantu://auth/callback?token=evil&state=", "vantu://auth/callback?token=evil&state"}) {
+        SCOPED_TRACE(forged);
+        manager.handleCallback(QString::fromUtf8(forged));
+        EXPECT_FALSE(manager.isAuthenticated());
+    }
+    EXPECT_EQ(stored(Key::jwtToken), QStringLiteral("<none>"));
+    EXPECT_EQ(authChanges, 0);
+    EXPECT_TRUE(CapturedLog::contains(QStringLiteral("Refused a sign-in callback whose state does not match")));
+
+    // The user's own callback still goes through, once.
+    manager.handleCallback(QStringLiteral("vantu://auth/callback?token=mine&email=a%40b.c&state=") + state);
+    EXPECT_TRUE(manager.isAuthenticated());
+    EXPECT_EQ(stored(Key::jwtToken), QStringLiteral("mine"));
+    EXPECT_FALSE(CapturedLog::contains(QStringLiteral("unverified")));
+    manager.handleCallback(QStringLiteral("vantu://auth/callback?token=again&state=") + state);
+    manager.handleCallback(QStringLiteral("vantu://auth/callback?token=again"));
+    EXPECT_EQ(stored(Key::jwtToken), QStringLiteral("mine"));
+    EXPECT_EQ(authChanges, 1);
+    settle();
+
+    // A service that does not echo the state: accepted as before, and logged as unverified.
+    manager.signIn();
+    manager.handleCallback(QStringLiteral("vantu://auth/callback?token=plain&email=a%40b.c"));
+    EXPECT_EQ(stored(Key::jwtToken), QStringLiteral("plain"));
+    EXPECT_TRUE(CapturedLog::contains(QStringLiteral("The sign-in callback carries no state: accepted unverified")));
+    settle();
+}
+
+TEST_F(AuthManagerTest, TheServicesSignInPagesHandTheStateBackAndSignIn)
+{
+    VantuServiceRoutes routes;
+    routes.token = "page-token";
+    routes.installOn(service);
+    for (bool switchAccount : {false, true}) {
+        SCOPED_TRACE(switchAccount ? "switching accounts" : "signing in");
+        manager.signIn(switchAccount);
+        const QUrl callback = followToTheApplication(opener.opened.last());
+        ASSERT_EQ(callback.scheme(), QStringLiteral("vantu"));
+        EXPECT_FALSE(stateOf(callback).isEmpty());
+        CapturedLog log;
+        manager.handleCallback(callback.toString(QUrl::FullyEncoded));
+        EXPECT_TRUE(manager.isAuthenticated());
+        EXPECT_EQ(stored(Key::jwtToken), QStringLiteral("page-token"));
+        EXPECT_EQ(manager.userEmail(), QStringLiteral("user@example.com"));
+        EXPECT_FALSE(CapturedLog::contains(QStringLiteral("unverified")));
+        EXPECT_FALSE(CapturedLog::contains(QStringLiteral("Refused")));
+        settle();
+        manager.signOut();
+    }
+}
+
+TEST_F(AuthManagerTest, ATokenThatCouldBreakAHeaderIsRefusedBeforeAnyRequest)
+{
+    CapturedLog log;
+    manager.signIn();
+    const QString state = stateOf(opener.opened.last());
+    for (const char* token : {"tok%0D%0AX-Injected:%20yes", "tok%0Aen", "tok%20en", "t%C3%B6ken"}) {
+        SCOPED_TRACE(token);
+        manager.handleCallback(QStringLiteral("vantu://auth/callback?token=%1&state=%2").arg(QString::fromUtf8(token), state));
+        EXPECT_FALSE(manager.isAuthenticated());
+    }
+    EXPECT_EQ(secrets.itemCount(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(service.requestCount(), 0);
+    EXPECT_TRUE(CapturedLog::contains(QStringLiteral("Invalid callback URL: vantu://auth/callback")));
+
+    // A token stored by an older version that let such a token through never reaches the wire.
+    keychain.save(QStringLiteral("tok\r\nX-Injected: yes"), Key::jwtToken);
+    manager.refreshProfile();
+    settle();
+    EXPECT_EQ(service.requestCount(), 0);
+    EXPECT_TRUE(CapturedLog::contains(QStringLiteral("Failed to fetch profile: the stored token is not a bearer token")));
 }
 
 TEST_F(AuthManagerTest, ACallbackWithoutAPendingSignInIsRejected)
