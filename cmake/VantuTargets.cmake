@@ -12,9 +12,44 @@ target_compile_definitions(vantu_warnings INTERFACE
 
 set(CMAKE_AUTOMOC ON)
 
-# vantu_add_library(<Folder> [LINKS targets...] [PCH])
-# One static library named vantu_<folder> from every .cpp/.h directly in src/<Folder>
-# (and src/<Folder>/Linux, src/<Folder>/Fake where they exist).
+# Each library publishes its headers through an include root of its own under the build folder:
+# <build>/include/<library>/<Folder>/… links to src/<Folder>/…. A target sees the roots of the
+# libraries it links (directly or through their public links) and nothing else, so an include of a
+# higher layer, or of a library a target does not link, fails to compile instead of linking by luck.
+set(VANTU_INCLUDE_ROOTS ${CMAKE_BINARY_DIR}/include)
+
+# vantu_publish_headers(<library> <Folder> [FILES_ONLY] [SUBDIRS subs...])
+# Links <root>/<Folder> to src/<Folder>. With FILES_ONLY the folder is a real one holding a link per
+# file directly in src/<Folder> plus a link per named sub-folder, so that sibling sub-folders (the
+# platform fakes) stay out of the library's root.
+function(vantu_publish_headers library folder)
+  cmake_parse_arguments(ARG "FILES_ONLY" "" "SUBDIRS" ${ARGN})
+  set(root ${VANTU_INCLUDE_ROOTS}/${library})
+  set(source ${PROJECT_SOURCE_DIR}/src/${folder})
+  if(ARG_FILES_ONLY)
+    file(REMOVE_RECURSE ${root}/${folder})
+    file(MAKE_DIRECTORY ${root}/${folder})
+    file(GLOB headers CONFIGURE_DEPENDS ${source}/*.h)
+    foreach(header IN LISTS headers)
+      get_filename_component(name ${header} NAME)
+      file(CREATE_LINK ${header} ${root}/${folder}/${name} SYMBOLIC)
+    endforeach()
+    foreach(sub IN LISTS ARG_SUBDIRS)
+      file(CREATE_LINK ${source}/${sub} ${root}/${folder}/${sub} SYMBOLIC)
+    endforeach()
+  else()
+    get_filename_component(parent ${root}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(REMOVE ${root}/${folder})
+    file(CREATE_LINK ${source} ${root}/${folder} SYMBOLIC)
+  endif()
+  target_include_directories(${library} PUBLIC $<BUILD_INTERFACE:${root}>)
+endfunction()
+
+# vantu_add_library(<Folder> [NAME name] [LINKS targets...] [SUBDIRS subs...])
+# One static library named vantu_<folder> from every .cpp/.h directly in src/<Folder> (and in the
+# named sub-folders), publishing src/<Folder> as "<Folder>/…". Every link is explicit: a library
+# named in LINKS that does not exist is a configuration error, never a silently dropped link.
 function(vantu_add_library folder)
   cmake_parse_arguments(ARG "" "NAME" "LINKS;SUBDIRS" ${ARGN})
   string(TOLOWER "${folder}" lower)
@@ -34,19 +69,18 @@ function(vantu_add_library folder)
     file(WRITE ${empty} "")
     list(APPEND sources ${empty})
   endif()
+  foreach(link IN LISTS ARG_LINKS)
+    if(link MATCHES "^vantu_" AND NOT TARGET ${link})
+      message(FATAL_ERROR "vantu_${lower} links ${link}, which is not defined (yet): check the folder order in src/CMakeLists.txt")
+    endif()
+  endforeach()
   add_library(vantu_${lower} STATIC ${sources})
-  target_include_directories(vantu_${lower} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  if(ARG_SUBDIRS)
+    vantu_publish_headers(vantu_${lower} ${folder} FILES_ONLY SUBDIRS ${ARG_SUBDIRS})
+  else()
+    vantu_publish_headers(vantu_${lower} ${folder})
+  endif()
   target_link_libraries(vantu_${lower} PUBLIC ${ARG_LINKS} PRIVATE vantu_warnings)
   target_precompile_headers(vantu_${lower} PRIVATE <QtCore/QtCore>)
   set(VANTU_LAST_LIBRARY vantu_${lower} PARENT_SCOPE)
-endfunction()
-
-# Links `target` to each of the given Vantu libraries that exist in this build (lower layers are
-# added first, so a higher folder can name a lower one that has not been built yet).
-function(vantu_link_if_present target)
-  foreach(lib IN LISTS ARGN)
-    if(TARGET ${lib})
-      target_link_libraries(${target} PUBLIC ${lib})
-    endif()
-  endforeach()
 endfunction()

@@ -1,0 +1,2 @@
+// Compiled with the audio library's include folders: the dictation engine is a higher layer.
+#include "Dictation/RecordingOrchestrator.h"
