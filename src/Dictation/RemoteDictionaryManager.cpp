@@ -64,8 +64,7 @@ RemoteDictionaryManager::RemoteDictionaryManager(QString cacheFilePath, std::fun
 
 RemoteDictionaryManager::~RemoteDictionaryManager()
 {
-    // The download in flight ends now and changes nothing.
-    m_closing = true;
+    // The download in flight ends; its awaiter finds this manager gone and changes nothing.
     NetworkAccess::abortRepliesInFlight(*m_network);
 }
 
@@ -95,7 +94,7 @@ QCoro::Task<void> RemoteDictionaryManager::fetch()
 
     std::unique_ptr<QNetworkReply, DeleteLater> reply(m_network->get(request));
     co_await qCoro(reply.get()).waitForFinished();
-    if (!self || m_closing)
+    if (!self)
         co_return;
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -57,7 +57,6 @@ private:
     QNetworkAccessManager* m_network;
     std::optional<QList<RemoteDictionaryGroup>> m_cachedGroups;
     std::optional<QString> m_lastETag;
-    bool m_closing = false; // set by the destructor
 };
 
 } // namespace vantu

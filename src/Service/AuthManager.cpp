@@ -201,9 +201,7 @@ AuthManager::AuthManager(KeychainManager& keychain, UserDefaults& defaults, QObj
 
 AuthManager::~AuthManager()
 {
-    // The profile requests in flight end now, with nothing left to start afterwards.
-    m_closing = true;
-    m_neighbours = {};
+    // The profile requests in flight end; their awaiters find this manager gone.
     NetworkAccess::abortRepliesInFlight(*m_network);
 }
 
@@ -435,8 +433,6 @@ QCoro::Task<void> AuthManager::fetchProfile(QString token)
     if (!self)
         co_return;
     --m_fetchesInFlight;
-    if (m_closing)
-        co_return;
     if (reply->isRunning())
         reply->abort();
 

@@ -123,7 +123,6 @@ private:
     std::optional<QString> m_userImage;
     std::optional<QDateTime> m_profileFetchedAt;
     int m_fetchesInFlight = 0;
-    bool m_closing = false; // set by the destructor
 };
 
 // The parts of a sign-in callback address, split without normalising it (the host keeps its case).

@@ -3,17 +3,18 @@
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPointer>
 
 namespace vantu::NetworkAccess {
 
 void abortRepliesInFlight(QNetworkAccessManager& manager)
 {
-    // An awaiter resumes inside abort() and may delete replies of its own: hold them by guard.
-    const QList<QNetworkReply*> replies = manager.findChildren<QNetworkReply*>();
-    const QList<QPointer<QNetworkReply>> inFlight(replies.begin(), replies.end());
-    for (const QPointer<QNetworkReply>& reply : inFlight) {
-        if (reply && reply->isRunning())
+    // QCoro resumes an awaiter of `finished` through a queued call addressed to the reply: a
+    // reply destroyed with its manager takes that call with it. Every reply is detached so that
+    // it outlives the manager (its awaiter deletes it later), and a running one is aborted.
+    const QList<QNetworkReply*> replies = manager.findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly);
+    for (QNetworkReply* reply : replies) {
+        reply->setParent(nullptr);
+        if (reply->isRunning())
             reply->abort();
     }
 }

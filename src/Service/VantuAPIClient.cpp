@@ -101,9 +101,7 @@ VantuAPIClient::VantuAPIClient(KeychainManager& keychain, QObject* parent)
 
 VantuAPIClient::~VantuAPIClient()
 {
-    // Every request in flight ends now, while this client is whole: its caller receives
-    // CancelledError (see send()).
-    m_closing = true;
+    // Every request in flight ends: its caller receives CancelledError (see send()).
     NetworkAccess::abortRepliesInFlight(*m_network);
 }
 
@@ -208,9 +206,6 @@ QCoro::Task<VantuAPIClient::Answer> VantuAPIClient::send(QNetworkRequest request
                                                          CancellationToken cancellation)
 {
     cancellation.throwIfCancelled();
-    // Nothing new starts while the client is being destroyed.
-    if (m_closing)
-        throw CancelledError();
 
     QNetworkReply* raw = nullptr;
     if (verb == "GET")
@@ -251,16 +246,18 @@ QCoro::Task<VantuAPIClient::Answer> VantuAPIClient::send(QNetworkRequest request
             Qt::AutoConnection);
     });
 
+    QPointer<VantuAPIClient> self(this);
     co_await qCoro(raw).waitForFinished();
     cancellation.removeCallback(cancelId);
-    if (!state->reply) {
-        // The network layer went away with its client.
-        (void)owner.release();
+    if (!self || !state->reply) {
+        // The client went away with the request in flight (its destructor aborted the reply).
+        if (!state->reply)
+            (void)owner.release();
         throw CancelledError();
     }
     timer->stop();
 
-    if (m_closing || state->cancelled || cancellation.isCancelled())
+    if (state->cancelled || cancellation.isCancelled())
         throw CancelledError();
     if (state->timedOut)
         throw TransportError::timedOut();

@@ -106,7 +106,6 @@ private:
     KeychainManager& m_keychain;
     QNetworkAccessManager* m_network;
     bool m_isOnboarding = false;
-    bool m_closing = false; // set by the destructor
     std::function<void()> m_signOutHandler;
     std::function<QUrl()> m_baseURLProvider;
     std::optional<QString> m_appVersion;

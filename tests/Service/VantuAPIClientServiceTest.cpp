@@ -388,8 +388,9 @@ TEST_F(VantuAPIClientServiceTest, DestroyingTheClientEndsEveryRequestInFlight)
     (void)collect(doomed->syncPull(QStringLiteral("t")), pull);
     (void)collect(doomed->reportEvent(QStringLiteral("app_launch")), event);
     (void)collect(doomed->warmup(), warmup);
-    // Every request has reached the service, which never answers.
-    ASSERT_TRUE(service.waitForRequests(7));
+    // The service never answers; six requests reach it (one host's connection limit), the
+    // seventh waits in the client.
+    ASSERT_TRUE(service.waitForRequests(6));
 
     doomed.reset();
     EXPECT_TRUE(waitUntil([&] {
