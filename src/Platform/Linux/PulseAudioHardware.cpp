@@ -21,13 +21,13 @@ QString propertyOf(const pa_proplist* properties, const char* key)
     return value ? QString::fromUtf8(value) : QString();
 }
 
-// Bluetooth by bus or API; built in by form factor; a source that is not hardware and sits on no
+// Bluetooth by bus or API (PulseAudio's module says "bluez", PipeWire's "bluez5"); built in by form factor; a source that is not hardware and sits on no
 // bus is made by the server out of others (remap, null, combine …); everything else is attached.
 AudioTransport transportOf(const pa_source_info& info)
 {
     const QString bus = propertyOf(info.proplist, PA_PROP_DEVICE_BUS);
     const QString api = propertyOf(info.proplist, PA_PROP_DEVICE_API);
-    if (bus == QLatin1String("bluetooth") || api == QLatin1String("bluez"))
+    if (bus == QLatin1String("bluetooth") || api.startsWith(QLatin1String("bluez")))
         return AudioTransport::bluetooth;
     if (propertyOf(info.proplist, PA_PROP_DEVICE_FORM_FACTOR) == QLatin1String("internal"))
         return AudioTransport::builtIn;
