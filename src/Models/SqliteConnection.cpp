@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 #include <sqlite3.h>
 
 namespace vantu {
@@ -32,10 +31,9 @@ void foldFunction(sqlite3_context* context, int, sqlite3_value** arguments)
 
 SqliteConnection::SqliteConnection(const QString& path, Access access)
     : m_path(path)
-    , m_readOnly(access == Access::readOnly)
 {
     const QByteArray name = QFile::encodeName(path);
-    const int rc = m_readOnly ? openReadOnly(path)
+    const int rc = access == Access::readOnly ? openReadOnly(path)
                               : sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
@@ -61,7 +59,7 @@ int SqliteConnection::openReadOnly(const QString& path)
     const auto open = [&](const char* parameters) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
-        const QByteArray uri = "file:" + QUrl::toPercentEncoding(path, "/") + parameters;
+        const QByteArray uri = "file:" + QFile::encodeName(path).toPercentEncoding("/") + parameters;
         int rc = sqlite3_open_v2(uri.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
         // Opening is lazy: the first read shows whether the store can be read.
         if (rc == SQLITE_OK)

@@ -18,9 +18,9 @@ class SqliteConnection {
 public:
     enum class Access {
         readWrite,
-        // For a store that cannot be written (a full disk): never creates or changes a file, the
-        // write-ahead log's shared-memory file included, which a full disk cannot grow. Every
-        // write fails with SQLite's read-only error.
+        // For a store that cannot be written (a full disk): never changes the store. Where the
+        // write-ahead log's shared-memory file cannot be made and the log holds nothing, the main
+        // file is read as an unchanging file. Every write fails with SQLite's read-only error.
         readOnly,
     };
 
@@ -52,7 +52,6 @@ public:
 
     // Name of the file behind the main database.
     QString path() const { return m_path; }
-    bool isReadOnly() const { return m_readOnly; }
 
 private:
     friend class SqliteStatement;
@@ -67,7 +66,6 @@ private:
 
     sqlite3* m_db = nullptr;
     QString m_path;
-    bool m_readOnly = false;
     QHash<QString, CachedStatement> m_cache;
     std::function<void(const QString&)> m_trace;
 };

@@ -824,3 +824,22 @@ TEST_F(ProcessingPipelineTest, AFailingSaveStillAnnouncesTheRecordAndPastesTheTe
     EXPECT_TRUE(state().is(Kind::idle));
     EXPECT_EQ(sounds, QList<Effect>{Effect::recordingStop});
 }
+
+TEST_F(ProcessingPipelineTest, AStoreOpenedReadOnlyStillLetsADictationPaste)
+{
+    // As on a full disk: start-up found the store unwritable and opened it read-only.
+    orchestrator.reset();
+    container.reset();
+    container = std::make_unique<ModelContainer>(vantuSchema(), storeDir.filePath(QStringLiteral("vantu.store")),
+                                                 ModelContainer::Access::readOnly);
+    buildOrchestrator(true);
+    recorder->setOutcome(AudioEncodeOutcome::success({sttBytes, audioBytes}));
+    scriptTranscript(QStringLiteral("a note without history"));
+    scriptPolish(QStringLiteral("A note without history."));
+
+    dictate();
+
+    EXPECT_EQ(pastedText(), std::optional<QString>(QStringLiteral("A note without history.")));
+    EXPECT_TRUE(state().is(Kind::idle));
+    EXPECT_TRUE(storedRecords().isEmpty());
+}
