@@ -488,6 +488,9 @@ TEST_F(ProcessingPipelineTest, AFailedTranscriptionShowsTheErrorAndKeepsNothing)
     const Case cases[] = {
         {"status 500", FakeResponse::text(500, "overloaded"), QStringLiteral("HTTP 500: overloaded")},
         {"status 503 with an error object", FakeResponse::json(503, QByteArray(R"({"error":"busy"})")), std::nullopt},
+        // A gateway's error page is never shown as it is.
+        {"status 502 with a gateway's page", FakeResponse::text(502, "<html><body><h1>502 Bad Gateway</h1></body></html>"),
+         QStringLiteral("HTTP 502: 伺服器暫時無法使用，請稍後再試")},
         {"the connection dropped mid-answer", FakeResponse::dropMidBody(), std::nullopt},
     };
     for (const Case& c : cases) {
@@ -820,6 +823,10 @@ TEST_F(ProcessingPipelineTest, AFailingSaveStillAnnouncesTheRecordAndPastesTheTe
 
     EXPECT_TRUE(storedRecords().isEmpty());
     EXPECT_EQ(recordSavedPosts, 1);
+    // The failure is logged as one, and nothing claims the record was saved.
+    EXPECT_TRUE(loggedStartingWith(QtWarningMsg, QStringLiteral("Failed to save dictation record: ")))
+        << orchestratorLog().join(u'\n').toStdString();
+    EXPECT_FALSE(loggedStartingWith(QtInfoMsg, QStringLiteral("Saved dictation record")));
     EXPECT_EQ(pastedText(), std::optional<QString>(QStringLiteral("Note the failing save.")));
     EXPECT_TRUE(state().is(Kind::idle));
     EXPECT_EQ(sounds, QList<Effect>{Effect::recordingStop});
