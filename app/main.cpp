@@ -1,4 +1,5 @@
 #include "Foundation/AppInfo.h"
+#include "Platform/CrashReporter.h"
 #include "Platform/UrlSchemeHandoff.h"
 
 #include <QApplication>
@@ -40,6 +41,9 @@ int main(int argc, char* argv[])
         if (vantu::UrlSchemeHandoff::sendToRunningInstance(*address))
             return 0;
     }
+
+    // Failures of tasks that nobody awaits reach the crash reporter.
+    vantu::CrashReporter::installErrorSink();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantu"));

@@ -1,6 +1,7 @@
 #include "Service/AuthManager.h"
 
 #include "FakeService/FakeService.h"
+#include "Foundation/ErrorSink.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/UserDefaults.h"
 #include "Models/DictationMode.h"
@@ -19,6 +20,8 @@
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +76,7 @@ protected:
     }
     void TearDown() override
     {
+        ErrorSink::setHandler({});
         CrashReporter::setShared(nullptr);
         qunsetenv("VANTU_API_BASE_URL");
     }
@@ -362,4 +366,30 @@ TEST_F(AuthManagerTest, RestoreAtLaunch)
     EXPECT_EQ(service.requestCount(), 0);  // the e-mail is known: no profile fetch
     EXPECT_EQ(syncCalls, 1);
     EXPECT_EQ(authChanges, 0);
+}
+
+TEST_F(AuthManagerTest, AFailureInTheBackgroundProfileFetchIsLoggedAndReported)
+{
+    // The sync that follows the sign-in's profile fetch throws: nobody awaits that task, so the
+    // failure must reach the log and the crash reporter instead of vanishing with it.
+    CrashReporter::installErrorSink();
+    manager.setNeighbours({
+        [] { throw std::runtime_error("sync exploded"); },
+        [] {},
+        [this] { return &container->mainContext(); },
+        [](std::optional<QString>) {},
+    });
+    CapturedLog log;
+    manager.signIn();
+    manager.handleCallback(QStringLiteral("vantu://auth/callback?token=tok-1&email=a%40b.c"));
+    settle();
+
+    ASSERT_TRUE(vantu::test::waitUntil([&] { return !crashReporter.capturedErrors().isEmpty(); }));
+    const auto captured = crashReporter.capturedErrors();
+    ASSERT_EQ(captured.size(), 1);
+    EXPECT_EQ(captured.first().description, QStringLiteral("sync exploded"));
+    EXPECT_EQ(captured.first().context.value(QStringLiteral("name")).toString(), QStringLiteral("AuthManager.profileFetch"));
+    EXPECT_TRUE(CapturedLog::contains(QStringLiteral("Task AuthManager.profileFetch failed: sync exploded")));
+    // The profile itself was applied before the failure.
+    EXPECT_EQ(manager.userName(), QStringLiteral("Ann"));
 }
