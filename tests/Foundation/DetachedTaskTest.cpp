@@ -161,8 +161,9 @@ TEST_F(DetachedTaskTest, AnAwaitedSupervisedTaskEndsAfterItsRecoveryAndNeverThro
     Gate gate;
     bool awaitedEnd = false;
     [](QFuture<void> gate, bool& awaitedEnd, std::function<void()> recovery) -> QCoro::Task<void> {
-        co_await supervised(step(gate, true, [] { throw std::runtime_error("lost"); }), std::move(recovery),
-                            QStringLiteral("Uploader.send"));
+        QCoro::Task<void> task = supervised(step(gate, true, [] { throw std::runtime_error("lost"); }),
+                                            std::move(recovery), QStringLiteral("Uploader.send"));
+        co_await std::move(task);
         awaitedEnd = true;
     }(gate.future, awaitedEnd, recovery());
     gate.open();
