@@ -370,10 +370,7 @@ QCoro::Task<void> VantuAPIClient::warmupHit(QString path, QNetworkRequest reques
     try {
         // No body and no Content-Type; the outcome is of no interest.
         (void)co_await send(request, "POST", QByteArray(), warmupTimeout, CancellationToken::none());
-    } catch (const std::exception& error) {
-        qCDebug(lcAPIClient).noquote() << QStringLiteral("Warmup hit %1 failed: %2").arg(path, describe(error));
     } catch (...) {
-        qCDebug(lcAPIClient).noquote() << QStringLiteral("Warmup hit %1 failed").arg(path);
     }
     qCDebug(lcAPIClient).noquote() << QStringLiteral("Warmup hit %1").arg(path);
 }

@@ -4,7 +4,6 @@
 // next dictation runs normally.
 #include "Orchestrator/OrchestratorTestSupport.h"
 
-#include "Dictation/ClipboardInserter.h"
 #include "Foundation/ErrorSink.h"
 #include "Platform/CrashReporter.h"
 #include "Platform/Fake/FakeCrashReporter.h"
@@ -23,8 +22,6 @@ namespace {
 using Kind = RecordingState::Kind;
 using Effect = SoundEffectPlayer::Effect;
 
-const QString transcribePath = QStringLiteral("/api/v1/transcribe");
-const QString polishPath = QStringLiteral("/api/v1/polish");
 const QString unexpectedError = QStringLiteral("發生未預期的錯誤，請再試一次");
 
 // A pasteboard that fails whatever it is asked.
@@ -60,19 +57,6 @@ protected:
                         FakeResponse::json(200, QJsonDocument(QJsonObject{{"text", transcript}, {"likelyNoSpeech", false}})));
         service.enqueue("POST", polishPath,
                         FakeResponse::json(200, QJsonDocument(QJsonObject{{"text", polished}, {"provider", "fake"}})));
-    }
-
-    // The plain text the paste put on the pasteboard.
-    std::optional<QString> pastedText() const
-    {
-        const QList<PasteboardItem> items = pasteboard.items();
-        if (items.size() != 1)
-            return std::nullopt;
-        for (const auto& [type, data] : items.first()) {
-            if (type == QLatin1String(ClipboardInserter::plainTextType))
-                return QString::fromUtf8(data);
-        }
-        return std::nullopt;
     }
 
     bool loggedCritical(const QString& prefix) const
@@ -174,6 +158,7 @@ TEST_F(OrchestratorFailureTest, AnExceptionInAnyStepEndsTheDictationInTheErrorSt
         NotificationCenter::defaultCenter().removeObservers(&observer);
         scriptAnswers(QStringLiteral("see you tomorrow"), QStringLiteral("See you tomorrow."));
         sounds.clear();
+        keyboard = FakeSyntheticKeyboard();
         orchestrator->toggleRecording();
         settle();
         ASSERT_TRUE(state().is(Kind::recording));

@@ -27,8 +27,6 @@ namespace {
 using Kind = RecordingState::Kind;
 using Effect = SoundEffectPlayer::Effect;
 
-const QString transcribePath = QStringLiteral("/api/v1/transcribe");
-const QString polishPath = QStringLiteral("/api/v1/polish");
 const QString editorID = QStringLiteral("org.example.Editor");
 const QString editorName = QStringLiteral("Editor");
 const QString browserID = QStringLiteral("org.example.Browser");
@@ -185,23 +183,6 @@ protected:
         return index < requests.size() ? QJsonDocument::fromJson(requests.at(index).body).object() : QJsonObject();
     }
 
-    // The text pasted into the frontmost application: the paste chord was posted once and the
-    // pasteboard holds the text. Absent when nothing was pasted.
-    std::optional<QString> pastedText() const
-    {
-        const QList<FakeSyntheticKeyboard::Event> chord{{Qt::Key_V, Qt::ControlModifier, true},
-                                                        {Qt::Key_V, Qt::ControlModifier, false}};
-        if (keyboard.events() != chord)
-            return std::nullopt;
-        const QList<PasteboardItem> items = pasteboard.items();
-        if (items.size() != 1)
-            return std::nullopt;
-        for (const auto& [type, data] : items.first()) {
-            if (type == QLatin1String(ClipboardInserter::plainTextType))
-                return QString::fromUtf8(data);
-        }
-        return std::nullopt;
-    }
     bool nothingPasted() const { return keyboard.events().isEmpty() && pasteboard.writeCount() == 0; }
 
     // The history as stored: read through a context of its own.
