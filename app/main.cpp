@@ -1,5 +1,6 @@
 #include "Audio/SystemVolume.h"
 #include "Foundation/AppInfo.h"
+#include "Platform/CrashReporter.h"
 #include "Platform/UrlSchemeHandoff.h"
 #include "Service/AuthManager.h"
 #include "Service/VantuAPIClient.h"
@@ -51,6 +52,9 @@ int main(int argc, char* argv[])
         if (vantu::UrlSchemeHandoff::sendToRunningInstance(*address))
             return 0;
     }
+
+    // Failures of tasks that nobody awaits reach the crash reporter.
+    vantu::CrashReporter::installErrorSink();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantu"));

@@ -99,5 +99,57 @@
         <source></source>
         <translation>Copy</translation>
     </message>
+    <message id="發生未預期的錯誤，請再試一次">
+        <source></source>
+        <translation>Something went wrong. Please try again.</translation>
+    </message>
+    <message id="找不到伺服器，請檢查網路連線">
+        <source></source>
+        <translation>The server could not be found. Check your network connection.</translation>
+    </message>
+    <message id="無法連線到伺服器，請檢查網路連線">
+        <source></source>
+        <translation>Could not connect to the server. Check your network connection.</translation>
+    </message>
+    <message id="連線逾時，請稍後再試">
+        <source></source>
+        <translation>The connection timed out. Please try again later.</translation>
+    </message>
+    <message id="無法建立安全連線">
+        <source></source>
+        <translation>A secure connection to the server could not be established.</translation>
+    </message>
+    <message id="請求已中止">
+        <source></source>
+        <translation>The request was stopped.</translation>
+    </message>
+    <message id="伺服器回應無效">
+        <source></source>
+        <translation>The server's response was not valid.</translation>
+    </message>
+    <message id="與伺服器通訊時發生錯誤">
+        <source></source>
+        <translation>An error occurred while communicating with the server.</translation>
+    </message>
+    <message id="無法讀取伺服器的回應">
+        <source></source>
+        <translation>The server's response could not be read.</translation>
+    </message>
+    <message id="伺服器暫時無法使用，請稍後再試">
+        <source></source>
+        <translation>The server is temporarily unavailable. Please try again later.</translation>
+    </message>
+    <message id="伺服器發生錯誤">
+        <source></source>
+        <translation>The server encountered an error.</translation>
+    </message>
+    <message id="請求過於頻繁，請稍後再試">
+        <source></source>
+        <translation>Too many requests. Please try again later.</translation>
+    </message>
+    <message id="伺服器拒絕了請求">
+        <source></source>
+        <translation>The server refused the request.</translation>
+    </message>
 </context>
 </TS>

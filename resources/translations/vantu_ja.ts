@@ -99,5 +99,57 @@
         <source></source>
         <translation>コピー</translation>
     </message>
+    <message id="發生未預期的錯誤，請再試一次">
+        <source></source>
+        <translation>予期しないエラーが発生しました。もう一度お試しください。</translation>
+    </message>
+    <message id="找不到伺服器，請檢查網路連線">
+        <source></source>
+        <translation>サーバーが見つかりません。ネットワーク接続を確認してください。</translation>
+    </message>
+    <message id="無法連線到伺服器，請檢查網路連線">
+        <source></source>
+        <translation>サーバーに接続できません。ネットワーク接続を確認してください。</translation>
+    </message>
+    <message id="連線逾時，請稍後再試">
+        <source></source>
+        <translation>接続がタイムアウトしました。しばらくしてからもう一度お試しください。</translation>
+    </message>
+    <message id="無法建立安全連線">
+        <source></source>
+        <translation>安全な接続を確立できません。</translation>
+    </message>
+    <message id="請求已中止">
+        <source></source>
+        <translation>リクエストが中止されました。</translation>
+    </message>
+    <message id="伺服器回應無效">
+        <source></source>
+        <translation>サーバーの応答が無効です。</translation>
+    </message>
+    <message id="與伺服器通訊時發生錯誤">
+        <source></source>
+        <translation>サーバーとの通信中にエラーが発生しました。</translation>
+    </message>
+    <message id="無法讀取伺服器的回應">
+        <source></source>
+        <translation>サーバーの応答を読み取れません。</translation>
+    </message>
+    <message id="伺服器暫時無法使用，請稍後再試">
+        <source></source>
+        <translation>サーバーは一時的に利用できません。しばらくしてからもう一度お試しください。</translation>
+    </message>
+    <message id="伺服器發生錯誤">
+        <source></source>
+        <translation>サーバーでエラーが発生しました。</translation>
+    </message>
+    <message id="請求過於頻繁，請稍後再試">
+        <source></source>
+        <translation>リクエストが多すぎます。しばらくしてからもう一度お試しください。</translation>
+    </message>
+    <message id="伺服器拒絕了請求">
+        <source></source>
+        <translation>サーバーがリクエストを拒否しました。</translation>
+    </message>
 </context>
 </TS>

@@ -99,5 +99,57 @@
         <source></source>
         <translation>복사</translation>
     </message>
+    <message id="發生未預期的錯誤，請再試一次">
+        <source></source>
+        <translation>예기치 않은 오류가 발생했습니다. 다시 시도하세요.</translation>
+    </message>
+    <message id="找不到伺服器，請檢查網路連線">
+        <source></source>
+        <translation>서버를 찾을 수 없습니다. 네트워크 연결을 확인하세요.</translation>
+    </message>
+    <message id="無法連線到伺服器，請檢查網路連線">
+        <source></source>
+        <translation>서버에 연결할 수 없습니다. 네트워크 연결을 확인하세요.</translation>
+    </message>
+    <message id="連線逾時，請稍後再試">
+        <source></source>
+        <translation>연결 시간이 초과되었습니다. 잠시 후 다시 시도하세요.</translation>
+    </message>
+    <message id="無法建立安全連線">
+        <source></source>
+        <translation>보안 연결을 설정할 수 없습니다.</translation>
+    </message>
+    <message id="請求已中止">
+        <source></source>
+        <translation>요청이 중단되었습니다.</translation>
+    </message>
+    <message id="伺服器回應無效">
+        <source></source>
+        <translation>서버 응답이 올바르지 않습니다.</translation>
+    </message>
+    <message id="與伺服器通訊時發生錯誤">
+        <source></source>
+        <translation>서버와 통신하는 중 오류가 발생했습니다.</translation>
+    </message>
+    <message id="無法讀取伺服器的回應">
+        <source></source>
+        <translation>서버 응답을 읽을 수 없습니다.</translation>
+    </message>
+    <message id="伺服器暫時無法使用，請稍後再試">
+        <source></source>
+        <translation>서버를 일시적으로 사용할 수 없습니다. 잠시 후 다시 시도하세요.</translation>
+    </message>
+    <message id="伺服器發生錯誤">
+        <source></source>
+        <translation>서버에서 오류가 발생했습니다.</translation>
+    </message>
+    <message id="請求過於頻繁，請稍後再試">
+        <source></source>
+        <translation>요청이 너무 많습니다. 잠시 후 다시 시도하세요.</translation>
+    </message>
+    <message id="伺服器拒絕了請求">
+        <source></source>
+        <translation>서버가 요청을 거부했습니다.</translation>
+    </message>
 </context>
 </TS>

@@ -99,5 +99,57 @@
         <source></source>
         <translation>复制</translation>
     </message>
+    <message id="發生未預期的錯誤，請再試一次">
+        <source></source>
+        <translation>发生意外错误，请再试一次</translation>
+    </message>
+    <message id="找不到伺服器，請檢查網路連線">
+        <source></source>
+        <translation>找不到服务器，请检查网络连接</translation>
+    </message>
+    <message id="無法連線到伺服器，請檢查網路連線">
+        <source></source>
+        <translation>无法连接到服务器，请检查网络连接</translation>
+    </message>
+    <message id="連線逾時，請稍後再試">
+        <source></source>
+        <translation>连接超时，请稍后再试</translation>
+    </message>
+    <message id="無法建立安全連線">
+        <source></source>
+        <translation>无法建立安全连接</translation>
+    </message>
+    <message id="請求已中止">
+        <source></source>
+        <translation>请求已中止</translation>
+    </message>
+    <message id="伺服器回應無效">
+        <source></source>
+        <translation>服务器响应无效</translation>
+    </message>
+    <message id="與伺服器通訊時發生錯誤">
+        <source></source>
+        <translation>与服务器通信时发生错误</translation>
+    </message>
+    <message id="無法讀取伺服器的回應">
+        <source></source>
+        <translation>无法读取服务器的响应</translation>
+    </message>
+    <message id="伺服器暫時無法使用，請稍後再試">
+        <source></source>
+        <translation>服务器暂时无法使用，请稍后再试</translation>
+    </message>
+    <message id="伺服器發生錯誤">
+        <source></source>
+        <translation>服务器发生错误</translation>
+    </message>
+    <message id="請求過於頻繁，請稍後再試">
+        <source></source>
+        <translation>请求过于频繁，请稍后再试</translation>
+    </message>
+    <message id="伺服器拒絕了請求">
+        <source></source>
+        <translation>服务器拒绝了请求</translation>
+    </message>
 </context>
 </TS>

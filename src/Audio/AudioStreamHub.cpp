@@ -24,13 +24,6 @@ namespace {
 
 constexpr std::chrono::milliseconds retryStep{150};
 
-QString errorText(const std::exception& error)
-{
-    if (const auto* vantuError = dynamic_cast<const VantuError*>(&error))
-        return vantuError->description();
-    return QString::fromUtf8(error.what());
-}
-
 QString deviceNameOrUnknown(quint32 deviceID)
 {
     return AudioDeviceManager::deviceName(deviceID).value_or(QStringLiteral("Unknown"));
@@ -112,7 +105,7 @@ bool AudioStreamHub::startLocked(quint32 deviceID)
             recorder->setup(deviceID);
         } catch (const std::exception& error) {
             lastError = std::current_exception();
-            lastErrorText = errorText(error);
+            lastErrorText = describe(error);
             qCWarning(lcAudioStreamHub).noquote()
                 << QStringLiteral("PulseAudio stream setup attempt %1 failed: %2").arg(attempt).arg(lastErrorText);
             continue;
@@ -124,7 +117,7 @@ bool AudioStreamHub::startLocked(quint32 deviceID)
             recorder->start();
         } catch (const std::exception& error) {
             lastError = std::current_exception();
-            lastErrorText = errorText(error);
+            lastErrorText = describe(error);
             qCWarning(lcAudioStreamHub).noquote()
                 << QStringLiteral("PulseAudio stream start attempt %1 failed: %2").arg(attempt).arg(lastErrorText);
             recorder->teardown();

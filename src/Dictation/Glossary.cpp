@@ -1,6 +1,8 @@
 #include "Dictation/Glossary.h"
 
 #include "Dictation/RemoteDictionaryManager.h"
+#include "Foundation/Log.h"
+#include "Foundation/VantuError.h"
 #include "Models/DictionaryWord.h"
 #include "Models/ModelContext.h"
 
@@ -9,6 +11,8 @@
 
 #include <algorithm>
 #include <exception>
+
+VANTU_LOGGING_CATEGORY(lcGlossary, "Glossary")
 
 namespace vantu {
 
@@ -30,7 +34,8 @@ QList<Glossary::UserWord> Glossary::fetchUserRows(ModelContext& context)
         descriptor.sortBy = {SortDescriptor::forward(QStringLiteral("createdAt"))};
         for (const auto& word : context.fetch<DictionaryWord>(descriptor))
             rows.append({word->word(), word->category()});
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(lcGlossary).noquote() << QStringLiteral("Failed to read the dictionary words: %1").arg(describe(error));
         return {};
     }
     return rows;

@@ -1,5 +1,7 @@
 #include "Dictation/ModeResolver.h"
 
+#include "Foundation/Log.h"
+#include "Foundation/VantuError.h"
 #include "Models/AppBinding.h"
 #include "Models/DictationMode.h"
 #include "Models/ModelContext.h"
@@ -8,6 +10,8 @@
 #include <QUrl>
 
 #include <exception>
+
+VANTU_LOGGING_CATEGORY(lcModeResolver, "ModeResolver")
 
 namespace vantu {
 
@@ -34,7 +38,8 @@ std::optional<ModeResolver::Result> ModeResolver::resolve(const std::optional<QS
     // A store that cannot be read leaves no mode to choose.
     try {
         return resolveOrThrow(bundleID, url, context);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(lcModeResolver).noquote() << QStringLiteral("Failed to read the modes: %1").arg(describe(error));
         return std::nullopt;
     }
 }

@@ -18,6 +18,7 @@
 #include "Dictation/TranscriptPlausibility.h"
 #include "Dictation/UpdateGate.h"
 #include "Foundation/Clock.h"
+#include "Foundation/DetachedTask.h"
 #include "Foundation/Log.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/UserDefaults.h"
@@ -68,13 +69,6 @@ QString describe(const ModeResolver::MatchReason& reason)
     return {};
 }
 
-QString errorText(const std::exception& error)
-{
-    if (const auto* vantuError = dynamic_cast<const VantuError*>(&error))
-        return vantuError->description();
-    return QString::fromLocal8Bit(error.what());
-}
-
 } // namespace
 
 RecordingOrchestrator::RecordingOrchestrator(Collaborators collaborators, QObject* parent)
@@ -86,6 +80,7 @@ RecordingOrchestrator::RecordingOrchestrator(Collaborators collaborators, QObjec
     , m_playSound(collaborators.playSound ? std::move(collaborators.playSound) : &SoundEffectPlayer::play)
     , m_transcriptionService(m_client)
     , m_polishService(m_client)
+    , m_pipeline(m_recorder, m_transcriptionService, m_polishService, *m_auth)
 {
     Q_ASSERT(m_panel);
 }
@@ -122,7 +117,7 @@ void RecordingOrchestrator::setup()
     });
     model.setOnConfirm([self] {
         if (self)
-            self->post([self] { self->toggleRecordingAsync(); });
+            self->post([self] { self->runTask(self->toggleRecordingAsync(), QStringLiteral("toggle")); });
     });
     m_panel->setModeListProvider([self] {
         return self ? self->availableModes() : QList<std::shared_ptr<DictationMode>>();
@@ -176,7 +171,6 @@ void RecordingOrchestrator::toggleRecording()
 
 QCoro::Task<void> RecordingOrchestrator::toggleRecordingAsync()
 {
-    QPointer<RecordingOrchestrator> self(this);
     switch (m_state.kind()) {
     case RecordingState::Kind::idle:
     case RecordingState::Kind::error: co_await startRecordingAsync(); co_return;
@@ -193,9 +187,7 @@ QCoro::Task<void> RecordingOrchestrator::toggleRecordingAsync()
         if (m_processingTask)
             co_return;
         const ProcessingTask task = beginProcessingTask();
-        co_await stopRecording(m_serial, task.cancellation);
-        if (self)
-            self->endProcessingTask(task.id);
+        co_await runProcessingTask(m_serial, task);
         co_return;
     }
     case RecordingState::Kind::processing: co_return;
@@ -240,7 +232,7 @@ void RecordingOrchestrator::startRecording()
     case StartDecision::refused: return;
     case StartDecision::askForMicrophone: {
         QPointer<RecordingOrchestrator> self(this);
-        post([self] { self->startRecordingAsync(); });
+        post([self] { self->runTask(self->startRecordingAsync(), QStringLiteral("start")); });
         return;
     }
     case StartDecision::proceed: break;
@@ -248,7 +240,7 @@ void RecordingOrchestrator::startRecording()
     startProper();
     const quint64 serial = m_serial;
     QPointer<RecordingOrchestrator> self(this);
-    post([self, serial] { self->beginCapture(serial); });
+    post([self, serial] { self->runTask(self->beginCapture(serial), QStringLiteral("captureStart")); });
 }
 
 QCoro::Task<void> RecordingOrchestrator::startRecordingAsync()
@@ -306,7 +298,7 @@ std::shared_ptr<DictationMode> RecordingOrchestrator::currentManualOverride()
         if (!modes.isEmpty())
             mode = modes.first();
     } catch (const std::exception& error) {
-        qCWarning(lcOrchestrator).noquote() << QStringLiteral("Failed to read the hand-picked mode: %1").arg(errorText(error));
+        qCWarning(lcOrchestrator).noquote() << QStringLiteral("Failed to read the hand-picked mode: %1").arg(describe(error));
     }
     if (!mode || !mode->isEnabled()) {
         qCInfo(lcOrchestrator) << "Manual mode override dropped: the mode was deleted or disabled";
@@ -375,13 +367,24 @@ void RecordingOrchestrator::startStop()
     const ProcessingTask task = beginProcessingTask();
     const quint64 serial = m_serial;
     QPointer<RecordingOrchestrator> self(this);
-    post([self, serial, task] {
-        [](QPointer<RecordingOrchestrator> self, quint64 serial, ProcessingTask task) -> QCoro::Task<void> {
-            co_await self->stopRecording(serial, task.cancellation);
+    post([self, serial, task] { self->runTask(self->runProcessingTask(serial, task), QStringLiteral("stop")); });
+}
+
+QCoro::Task<void> RecordingOrchestrator::runProcessingTask(quint64 serial, ProcessingTask task)
+{
+    QPointer<RecordingOrchestrator> self(this);
+    const quint64 taskID = task.id;
+    // Made before it is awaited: GCC 12 can destroy the temporaries of a co_await expression twice.
+    QCoro::Task<void> run = supervised(
+        stopRecording(serial, task.cancellation),
+        [self, taskID] {
             if (self)
-                self->endProcessingTask(task.id);
-        }(self, serial, task);
-    });
+                self->recoverProcessing(taskID);
+        },
+        QStringLiteral("RecordingOrchestrator.processing"), &lcOrchestrator);
+    co_await std::move(run);
+    if (self)
+        self->endProcessingTask(taskID);
 }
 
 void RecordingOrchestrator::endProcessingTask(quint64 id)
@@ -415,168 +418,50 @@ QCoro::Task<void> RecordingOrchestrator::stopRecording(quint64 serial, Cancellat
         discard();
         co_return;
     }
-
-    // The mode as it is now: a mode picked during the recording applies, and one deleted during
-    // processing is no longer read.
-    std::optional<ModeParameters> mode;
-    if (m_resolvedMode && m_resolvedMode->mode) {
-        const DictationMode& resolved = *m_resolvedMode->mode;
-        mode = ModeParameters{resolved.name(), resolved.languageCode(), resolved.outputLanguage(), resolved.customInstructions()};
-    }
-    co_await processRecording(std::move(*captured), duration, serial, std::move(mode), cancellation);
+    co_await processRecording(std::move(*captured), duration, serial, std::move(cancellation));
 }
 
 // MARK: - Processing
 
 QCoro::Task<void> RecordingOrchestrator::processRecording(CapturedAudio captured, double duration, quint64 serial,
-                                                          std::optional<ModeParameters> mode,
                                                           CancellationToken cancellation)
 {
     QPointer<RecordingOrchestrator> self(this);
-    const auto current = [&] { return self && self->isCurrent(serial, cancellation); };
+    DictationPipeline::Input input;
+    input.captured = std::move(captured);
+    input.duration = duration;
+    // The mode as it is now: a mode picked during the recording applies, and one deleted during
+    // processing is no longer read.
+    if (m_resolvedMode && m_resolvedMode->mode) {
+        const DictationMode& resolved = *m_resolvedMode->mode;
+        input.mode = DictationPipeline::ModeParameters{resolved.name(), resolved.languageCode(),
+                                                       resolved.outputLanguage(), resolved.customInstructions()};
+    }
+    if (m_activeApp)
+        input.sourceApp = m_activeApp->displayName;
+    input.modelContext = m_modelContext;
+    input.cancellation = cancellation;
+    input.isCurrent = [self, serial, cancellation] { return self && self->isCurrent(serial, cancellation); };
+    // Read when the polish is prepared: the screen text may arrive during the processing.
+    input.screenContext = [self] { return self ? self->m_screenContext : std::nullopt; };
+    input.transcriptArrived = [self](const QString& transcript) {
+        if (self)
+            self->setTranscript(transcript);
+    };
 
-    // Encoding, off the GUI thread. Awaited first, read after: GCC 12 destroys a temporary twice in
-    // `T x = co_await QtConcurrent::run(...)`.
-    std::shared_ptr<DictationRecorder> recorder = m_recorder;
-    QFuture<AudioEncodeOutcome> encoding =
-        QtConcurrent::run([recorder, captured = std::move(captured)] { return recorder->encode(captured); });
-    co_await encoding;
-    if (!current())
+    QCoro::Task<DictationPipeline::Outcome> run = m_pipeline.run(std::move(input));
+    DictationPipeline::Outcome outcome;
+    outcome = co_await std::move(run);
+    if (!self || !self->isCurrent(serial, cancellation))
         co_return;
-    const AudioEncodeOutcome outcome = encoding.result();
-
-    qCInfo(lcOrchestrator) << "Recording stopped, processing...";
     switch (outcome.kind) {
-    case AudioEncodeOutcome::Kind::noSpeech:
-        qCInfo(lcOrchestrator) << "VAD detected no speech, discarding";
-        discard();
-        co_return;
-    case AudioEncodeOutcome::Kind::encodingFailed:
-        qCWarning(lcOrchestrator) << "Failed to encode audio data";
-        discard();
-        co_return;
-    case AudioEncodeOutcome::Kind::success: break;
+    case DictationPipeline::Outcome::Kind::abandoned: co_return;
+    case DictationPipeline::Outcome::Kind::discarded: discard(); co_return;
+    case DictationPipeline::Outcome::Kind::failed: showError(outcome.error); co_return;
+    case DictationPipeline::Outcome::Kind::text: break;
     }
-    const QByteArray sttData = outcome.result.sttData;
-    const QByteArray audioData = outcome.result.audioData;
-
-    // Glossary.
-    std::optional<QString> glossaryPrompt;
-    QStringList userWords;
-    QList<VocabularyGroup> groups;
-    if (ModelContext* context = m_modelContext) {
-        glossaryPrompt = co_await Glossary::glossaryPromptLine(*context);
-        if (!current())
-            co_return;
-        userWords = Glossary::fetchUserWords(*context);
-        groups = co_await Glossary::groupedVocabulary(*context);
-        if (!current())
-            co_return;
-    }
-    const QStringList glossaryWords = Glossary::wordsOf(groups);
-
-    // Languages and the mode's parameters.
-    QString locale;
-    if (mode && mode->languageCode)
-        locale = *mode->languageCode;
-    else
-        locale = UserDefaults::standard().stringForKey(speechLanguageKey).value_or(defaultLocale);
-    const std::optional<QString> outputLocale = mode ? mode->outputLanguage : std::nullopt;
-    const std::optional<QString> customInstructions = mode ? std::optional<QString>(mode->customInstructions) : std::nullopt;
-    const QString speechFamily = PolishPrompts::languageFamily(SpeechLanguage::find(locale).localeCode);
-    if (mode) {
-        qCInfo(lcOrchestrator).noquote()
-            << QStringLiteral("Mode params — name: %1 | locale: %2 | sttLang: %3 | instructions: [%4 chars] %5")
-                   .arg(mode->name, locale, speechFamily)
-                   .arg(mode->customInstructions.size())
-                   .arg(redacted(mode->customInstructions.left(80)));
-    } else {
-        qCInfo(lcOrchestrator).noquote()
-            << QStringLiteral("Mode params — no mode resolved | locale: %1 | sttLang: %2").arg(locale, speechFamily);
-    }
-
-    // Transcription.
-    std::optional<TranscriptionResult> result;
-    QString transcriptionError;
-    try {
-        result = co_await m_transcriptionService.transcribe(sttData, speechFamily, glossaryPrompt, userWords, cancellation);
-    } catch (const CancelledError&) {
-        co_return;
-    } catch (const std::exception& error) {
-        transcriptionError = errorText(error);
-    }
-    if (!current())
-        co_return;
-    if (!result) {
-        qCWarning(lcOrchestrator).noquote() << QStringLiteral("Transcription failed: %1").arg(transcriptionError);
-        showError(transcriptionError);
-        co_return;
-    }
-    setTranscript(result->text);
-    const QString transcript = result->text;
-    if (TranscriptPlausibility::judge(transcript, result->likelyNoSpeech, glossaryPrompt, glossaryWords)
-        != TranscriptPlausibility::Verdict::accepted) {
-        discard();
-        co_return;
-    }
-
-    // Polish: a short transcript gets neither the screen text nor the categorised vocabulary.
-    const bool withContext = Graphemes::count(TranscriptPlausibility::trimmedTranscript(transcript)) >= contextMinimumLength;
-    const std::optional<QString> screenText = withContext ? m_screenContext : std::nullopt;
-    const QList<VocabularyGroup> polishGroups = withContext ? groups : QList<VocabularyGroup>();
-    std::optional<QString> polished;
-    QString polishError;
-    try {
-        const PolishOutput output = co_await m_polishService.polish(transcript, locale, outputLocale, screenText,
-                                                                    customInstructions, polishGroups, cancellation);
-        polished = output.text;
-    } catch (const CancelledError&) {
-        co_return;
-    } catch (const std::exception& error) {
-        polishError = errorText(error);
-    }
-    if (!current())
-        co_return;
-
-    QString finalText;
-    if (polished) {
-        finalText = OutputValidator::sanitizeInput(*polished);
-        // Nothing left after cleaning is no polish at all: the user keeps what was said.
-        if (finalText.isEmpty())
-            polishError = QStringLiteral("the polished text is empty");
-    }
-    if (!polishError.isEmpty()) {
-        qCWarning(lcOrchestrator).noquote() << QStringLiteral("Polish failed: %1, using raw transcript").arg(polishError);
-        finalText = transcript;
-    }
-    if (OutputValidator::isSuspicious(finalText, transcript)) {
-        qCWarning(lcOrchestrator) << "Output validation failed — suspected prompt injection, falling back to raw transcript";
-        finalText = transcript;
-    }
-    setPolishedText(finalText);
-
-    // History.
-    if (m_modelContext && !finalText.isEmpty()) {
-        const bool keepAudio = UserDefaults::standard().boolForKey(saveAudioRecordingKey);
-        const qint64 characters = Graphemes::count(finalText);
-        auto record = std::make_shared<DictationRecord>(
-            transcript, finalText, duration, characters, keepAudio ? std::optional<QByteArray>(audioData) : std::nullopt,
-            keepAudio ? std::optional<QByteArray>(sttData) : std::nullopt,
-            m_activeApp ? std::optional<QString>(m_activeApp->displayName) : std::nullopt,
-            mode ? std::optional<QString>(mode->name) : std::nullopt, m_auth->userEmail());
-        try {
-            m_modelContext->insert(record);
-            m_modelContext->save();
-        } catch (const std::exception&) {
-            // The record stays in the context; the next save of the main context writes it.
-        }
-        NotificationCenter::defaultCenter().post(QStringLiteral("dictationRecordSaved"));
-        qCInfo(lcOrchestrator).noquote() << QStringLiteral("Saved dictation record (%1 chars, %2s)")
-                                                .arg(characters)
-                                                .arg(QString::number(duration, 'f', 1));
-    }
-
-    insertText(finalText);
+    setPolishedText(outcome.text);
+    insertText(outcome.text);
 }
 
 void RecordingOrchestrator::insertText(const QString& text)
@@ -680,6 +565,52 @@ void RecordingOrchestrator::showError(const QString& message)
     m_panel->showError(message);
 }
 
+// MARK: - Unexpected failures
+
+void RecordingOrchestrator::runTask(QCoro::Task<void> task, const QString& name)
+{
+    QPointer<RecordingOrchestrator> self(this);
+    const quint64 serial = m_serial;
+    runDetached(
+        std::move(task),
+        [self, serial] {
+            if (self)
+                self->recoverFromFailure(serial);
+        },
+        QStringLiteral("RecordingOrchestrator.") + name, &lcOrchestrator);
+}
+
+void RecordingOrchestrator::recoverFromFailure(quint64 serial)
+{
+    // A dictation that has ended since (cancelled, discarded, replaced) keeps its end.
+    if (serial == m_serial)
+        failDictation();
+}
+
+void RecordingOrchestrator::recoverProcessing(quint64 taskID)
+{
+    // A processing task that was cancelled meanwhile is over for the user already.
+    if (m_processingTask && m_processingTask->id == taskID)
+        failDictation();
+}
+
+void RecordingOrchestrator::failDictation()
+{
+    if (m_state.is(RecordingState::Kind::recording)) {
+        try {
+            m_recorder->stopCapture();
+        } catch (const std::exception& error) {
+            // The error is shown all the same: the user must not be left with a dictation that hangs.
+            qCWarning(lcOrchestrator).noquote() << QStringLiteral("Failed to stop the capture: %1").arg(describe(error));
+        }
+    }
+    if (m_processingTask) {
+        m_processingTask->cancellation.cancel();
+        setProcessingTask(std::nullopt);
+    }
+    showError(localized("發生未預期的錯誤，請再試一次"));
+}
+
 // MARK: - Prompts
 
 void RecordingOrchestrator::showPrompt(const QString& title, const QString& message, const QString& actionLabel,
@@ -775,7 +706,8 @@ QList<std::shared_ptr<DictationMode>> RecordingOrchestrator::availableModes() co
     QList<std::shared_ptr<DictationMode>> modes;
     try {
         modes = m_modelContext->fetch<DictationMode>();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(lcOrchestrator).noquote() << QStringLiteral("Failed to read the modes: %1").arg(describe(error));
         return {};
     }
     modes.removeIf([](const std::shared_ptr<DictationMode>& mode) { return !mode->isEnabled(); });

@@ -3,6 +3,7 @@
 #include "Audio/CapturedAudio.h"
 #include "Audio/SoundEffectPlayer.h"
 #include "Dictation/ActiveApp.h"
+#include "Dictation/DictationPipeline.h"
 #include "Dictation/ModeResolver.h"
 #include "Dictation/PolishService.h"
 #include "Dictation/RecordingState.h"
@@ -73,8 +74,6 @@ public:
 
     // The recording must last at least this long; a shorter one is taken for an accidental tap.
     static constexpr double minimumDuration = 0.3;
-    // A trimmed transcript shorter than this is polished without screen text and vocabulary.
-    static constexpr qsizetype contextMinimumLength = 4;
 
     explicit RecordingOrchestrator(Collaborators collaborators, QObject* parent = nullptr);
     ~RecordingOrchestrator() override;
@@ -147,13 +146,6 @@ Q_SIGNALS:
     void modelContextChanged();
 
 private:
-    // What processing needs of the dictation's mode, copied when processing begins.
-    struct ModeParameters {
-        QString name;
-        std::optional<QString> languageCode;
-        std::optional<QString> outputLanguage;
-        QString customInstructions;
-    };
     // The running stop-and-process task.
     struct ProcessingTask {
         quint64 id = 0;
@@ -171,9 +163,21 @@ private:
     ProcessingTask beginProcessingTask();
     // Starts the stop-and-process task at the next event-loop turn.
     void startStop();
+    // The stop-and-process task: the stop, the processing, then the end of the task. Never throws:
+    // an unexpected failure ends the dictation in the error state (recoverProcessing).
+    QCoro::Task<void> runProcessingTask(quint64 serial, ProcessingTask task);
     QCoro::Task<void> stopRecording(quint64 serial, CancellationToken cancellation);
     QCoro::Task<void> processRecording(CapturedAudio captured, double duration, quint64 serial,
-                                       std::optional<ModeParameters> mode, CancellationToken cancellation);
+                                       CancellationToken cancellation);
+    // Runs a task of the dictation under way that nobody awaits. Should it fail, the dictation it
+    // belongs to (the one current when the task reached its first wait) ends in the error state,
+    // unless it has ended already.
+    void runTask(QCoro::Task<void> task, const QString& name);
+    void recoverFromFailure(quint64 serial);
+    void recoverProcessing(quint64 taskID);
+    // Ends the dictation under way after an unexpected failure: the capture stops, a processing task
+    // is abandoned, and the error shows.
+    void failDictation();
     // True while the dictation `serial` is still the current one and was not cancelled.
     bool isCurrent(quint64 serial, const CancellationToken& cancellation) const;
     void discard();
@@ -209,6 +213,7 @@ private:
     std::function<void(SoundEffectPlayer::Effect)> m_playSound;
     TranscriptionService m_transcriptionService;
     PolishService m_polishService;
+    DictationPipeline m_pipeline;
     Neighbours m_neighbours;
 
     RecordingState m_state;

@@ -25,6 +25,13 @@ void VantuError::setDescription(QString description)
     m_what = m_description.toUtf8();
 }
 
+QString describe(const std::exception& error)
+{
+    if (const auto* vantuError = dynamic_cast<const VantuError*>(&error))
+        return vantuError->description();
+    return QString::fromUtf8(error.what());
+}
+
 CancelledError::CancelledError()
     : VantuError(QStringLiteral("Cancelled"))
 {

@@ -24,6 +24,10 @@ private:
     QByteArray m_what;
 };
 
+// The text of any error, for the log or the user: description() of a VantuError (localised),
+// else what() read as UTF-8.
+QString describe(const std::exception& error);
+
 // Thrown by long operations that noticed their CancellationToken fired.
 class CancelledError : public VantuError {
 public:

@@ -92,8 +92,10 @@ void runIfNeeded(ModelContext& context, UserDefaults& defaults)
                         rows.first()->setOriginalName(key);
                         continue;
                     }
-                } catch (const PersistenceError&) {
+                } catch (const PersistenceError& error) {
                     // Insert a row below instead; the unique name updates the row that exists.
+                    qCWarning(lcMigration).noquote()
+                        << QStringLiteral("Failed to read category %1: %2").arg(newName, error.description());
                 }
             }
             const QString icon = isBuiltIn(key) ? DictionaryCategoryStore::iconFor(key)
@@ -112,7 +114,8 @@ void runIfNeeded(ModelContext& context, UserDefaults& defaults)
             QList<std::shared_ptr<DictionaryWord>> words;
             try {
                 words = context.fetch<DictionaryWord>();
-            } catch (const PersistenceError&) {
+            } catch (const PersistenceError& error) {
+                qCWarning(lcMigration).noquote() << QStringLiteral("Failed to read the dictionary words: %1").arg(error.description());
                 words.clear();
             }
             for (const auto& word : std::as_const(words)) {

@@ -1,6 +1,7 @@
 #include "Platform/CrashReporter.h"
 
 #include "Foundation/AppInfo.h"
+#include "Foundation/ErrorSink.h"
 #include "Foundation/VantuError.h"
 #include "Platform/SystemPlatform.h"
 
@@ -42,10 +43,7 @@ void CrashReporter::captureError(const std::exception& error, const QString& con
 {
     CapturedError captured;
     captured.type = className(error);
-    if (const auto* vantuError = dynamic_cast<const VantuError*>(&error))
-        captured.description = vantuError->description();
-    else
-        captured.description = QString::fromUtf8(error.what());
+    captured.description = describe(error);
     captured.contextName = contextName;
     captured.context = context;
     capture(captured);
@@ -86,6 +84,13 @@ CrashReporter& CrashReporter::shared()
 void CrashReporter::setShared(CrashReporter* reporter)
 {
     installedReporter.store(reporter);
+}
+
+void CrashReporter::installErrorSink()
+{
+    ErrorSink::setHandler([](const std::exception& error, const QString& origin) {
+        shared().captureError(error, QStringLiteral("task"), {{QStringLiteral("name"), origin}});
+    });
 }
 
 } // namespace vantu

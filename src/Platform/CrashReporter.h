@@ -79,6 +79,11 @@ public:
     static CrashReporter& shared();
     // Installs the reporter that shared() returns; nullptr restores the system's. Tests only.
     static void setShared(CrashReporter* reporter);
+
+    // Fills Foundation's ErrorSink: every error handed to it (the failures of tasks nobody awaits)
+    // is captured by the shared reporter, with the failing task's name as its context. Called once
+    // at start-up.
+    static void installErrorSink();
 };
 
 } // namespace vantu

@@ -1,9 +1,11 @@
 #include "Service/AuthManager.h"
 
 #include "Foundation/Clock.h"
+#include "Foundation/DetachedTask.h"
 #include "Foundation/Log.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/UserDefaults.h"
+#include "Foundation/VantuError.h"
 #include "Models/DictationMode.h"
 #include "Models/DictationRecord.h"
 #include "Models/DictionaryCategoryMeta.h"
@@ -123,13 +125,6 @@ std::optional<QueryItem> firstItem(const QList<QueryItem>& items, const QString&
         if (item.name == name)
             return item;
     return std::nullopt;
-}
-
-QString describe(const std::exception& error)
-{
-    if (const auto* vantuError = dynamic_cast<const VantuError*>(&error))
-        return vantuError->description();
-    return QString::fromUtf8(error.what());
 }
 
 } // namespace
@@ -398,11 +393,13 @@ void AuthManager::startProfileFetch(const QString& token, bool syncAfterwards)
     QMetaObject::invokeMethod(this, [self, token, syncAfterwards]() -> void {
         if (!self)
             return;
-        [](QPointer<AuthManager> self, QString token, bool syncAfterwards) -> QCoro::Task<void> {
-            co_await self->fetchProfile(token);
-            if (self && syncAfterwards && self->m_neighbours.sync)
-                self->m_neighbours.sync();
-        }(self, token, syncAfterwards);
+        runDetached(
+            [](QPointer<AuthManager> self, QString token, bool syncAfterwards) -> QCoro::Task<void> {
+                co_await self->fetchProfile(token);
+                if (self && syncAfterwards && self->m_neighbours.sync)
+                    self->m_neighbours.sync();
+            }(self, token, syncAfterwards),
+            {}, QStringLiteral("AuthManager.profileFetch"), &lcAuth);
     }, Qt::QueuedConnection);
 }
 
@@ -469,8 +466,10 @@ QCoro::Task<void> AuthManager::fetchProfile(QString token)
             return;
         try {
             m_keychain.save(value.toString(), key);
-        } catch (const KeychainError&) {
+        } catch (const KeychainError& error) {
             // The property is set all the same; the next fetch stores it again.
+            qCWarning(lcAuth).noquote() << QStringLiteral("Failed to store the profile's %1: %2")
+                                               .arg(QLatin1String(field), error.description());
         }
         (this->*setter)(value.toString());
     };

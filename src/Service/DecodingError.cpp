@@ -1,11 +1,13 @@
 #include "Service/DecodingError.h"
 
+#include "Localization/Localized.h"
+
 namespace vantu {
 
 DecodingError::DecodingError(const QString& path, const QString& problem)
-    : VantuError(path.isEmpty() ? QStringLiteral("The data couldn't be read: %1").arg(problem)
-                                : QStringLiteral("The data couldn't be read: %1 (%2)").arg(problem, path))
+    : VantuError(localized("無法讀取伺服器的回應"))
     , m_path(path)
+    , m_detail(path.isEmpty() ? problem : QStringLiteral("%1 (%2)").arg(problem, path))
 {
 }
 

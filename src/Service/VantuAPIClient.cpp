@@ -278,7 +278,7 @@ QCoro::Task<VantuAPIClient::Answer> VantuAPIClient::send(QNetworkRequest request
 void VantuAPIClient::validate(const Answer& answer) const
 {
     if (!answer.isHTTP)
-        throw VantuAPIError::networkError(QStringLiteral("bad server response"));
+        throw VantuAPIError::badServerResponse();
     if (answer.statusCode == 401) {
         // Signed out before the caller hears of it.
         if (m_signOutHandler)

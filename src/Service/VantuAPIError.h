@@ -11,9 +11,14 @@ public:
     enum class Kind { httpError, networkError, notAuthenticated, unauthorized, emptyResponse };
 
     // The service answered with a status other than 200 and 401; `message` is the body text.
+    // The description is "HTTP <status>: " followed by the service's own message, or, when the body
+    // is a markup page (a proxy's or gateway's error page, which is no message for the user), by a
+    // text of the interface language for the status.
     static VantuAPIError httpError(qint64 statusCode, const QString& message);
     // The answer was not an HTTP response; carries the underlying error's description.
     static VantuAPIError networkError(const QString& underlyingDescription);
+    // networkError for an answer that is no HTTP response at all.
+    static VantuAPIError badServerResponse();
     // No bearer token is stored, or it is empty.
     static VantuAPIError notAuthenticated();
     // The service answered 401 (the user has been signed out by then).

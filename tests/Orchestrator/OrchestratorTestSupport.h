@@ -15,6 +15,7 @@
 #include "Audio/SoundEffectPlayer.h"
 #include "Audio/SystemVolume.h"
 #include "Dictation/CapturedLog.h"
+#include "Dictation/ClipboardInserter.h"
 #include "FakeService/FakeService.h"
 #include "FakeService/VantuServiceRoutes.h"
 #include "Foundation/NotificationCenter.h"
@@ -140,6 +141,10 @@ private:
 class OrchestratorTestBase : public ::testing::Test {
 protected:
     using Effect = SoundEffectPlayer::Effect;
+
+    // The service's transcription and polish endpoints.
+    static inline const QString transcribePath = QStringLiteral("/api/v1/transcribe");
+    static inline const QString polishPath = QStringLiteral("/api/v1/polish");
 
     // The output device that the recording lowers ("systemVolumeMode" = "low" halves it).
     static inline const QString outputDevice = QStringLiteral("test-sink");
@@ -404,6 +409,23 @@ protected:
         return log.contains(QStringLiteral("Orchestrator"), type, message);
     }
 
+    // The text pasted into the frontmost application: the paste chord was posted once and the
+    // pasteboard holds the text. Absent when nothing was pasted.
+    std::optional<QString> pastedText() const
+    {
+        const QList<FakeSyntheticKeyboard::Event> chord{{Qt::Key_V, Qt::ControlModifier, true},
+                                                        {Qt::Key_V, Qt::ControlModifier, false}};
+        if (keyboard.events() != chord)
+            return std::nullopt;
+        const QList<PasteboardItem> items = pasteboard.items();
+        if (items.size() != 1)
+            return std::nullopt;
+        for (const auto& [type, data] : items.first()) {
+            if (type == QLatin1String(ClipboardInserter::plainTextType))
+                return QString::fromUtf8(data);
+        }
+        return std::nullopt;
+    }
     // The plain text on the fake pasteboard, when it holds exactly one item of exactly that type.
     std::optional<QString> pasteboardPlainText() const
     {

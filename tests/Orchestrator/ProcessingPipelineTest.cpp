@@ -27,8 +27,6 @@ namespace {
 using Kind = RecordingState::Kind;
 using Effect = SoundEffectPlayer::Effect;
 
-const QString transcribePath = QStringLiteral("/api/v1/transcribe");
-const QString polishPath = QStringLiteral("/api/v1/polish");
 const QString editorID = QStringLiteral("org.example.Editor");
 const QString editorName = QStringLiteral("Editor");
 const QString browserID = QStringLiteral("org.example.Browser");
@@ -185,23 +183,6 @@ protected:
         return index < requests.size() ? QJsonDocument::fromJson(requests.at(index).body).object() : QJsonObject();
     }
 
-    // The text pasted into the frontmost application: the paste chord was posted once and the
-    // pasteboard holds the text. Absent when nothing was pasted.
-    std::optional<QString> pastedText() const
-    {
-        const QList<FakeSyntheticKeyboard::Event> chord{{Qt::Key_V, Qt::ControlModifier, true},
-                                                        {Qt::Key_V, Qt::ControlModifier, false}};
-        if (keyboard.events() != chord)
-            return std::nullopt;
-        const QList<PasteboardItem> items = pasteboard.items();
-        if (items.size() != 1)
-            return std::nullopt;
-        for (const auto& [type, data] : items.first()) {
-            if (type == QLatin1String(ClipboardInserter::plainTextType))
-                return QString::fromUtf8(data);
-        }
-        return std::nullopt;
-    }
     bool nothingPasted() const { return keyboard.events().isEmpty() && pasteboard.writeCount() == 0; }
 
     // The history as stored: read through a context of its own.
@@ -488,6 +469,9 @@ TEST_F(ProcessingPipelineTest, AFailedTranscriptionShowsTheErrorAndKeepsNothing)
     const Case cases[] = {
         {"status 500", FakeResponse::text(500, "overloaded"), QStringLiteral("HTTP 500: overloaded")},
         {"status 503 with an error object", FakeResponse::json(503, QByteArray(R"({"error":"busy"})")), std::nullopt},
+        // A gateway's error page is never shown as it is.
+        {"status 502 with a gateway's page", FakeResponse::text(502, "<html><body><h1>502 Bad Gateway</h1></body></html>"),
+         QStringLiteral("HTTP 502: 伺服器暫時無法使用，請稍後再試")},
         {"the connection dropped mid-answer", FakeResponse::dropMidBody(), std::nullopt},
     };
     for (const Case& c : cases) {
@@ -820,6 +804,10 @@ TEST_F(ProcessingPipelineTest, AFailingSaveStillAnnouncesTheRecordAndPastesTheTe
 
     EXPECT_TRUE(storedRecords().isEmpty());
     EXPECT_EQ(recordSavedPosts, 1);
+    // The failure is logged as one, and nothing claims the record was saved.
+    EXPECT_TRUE(loggedStartingWith(QtWarningMsg, QStringLiteral("Failed to save dictation record: ")))
+        << orchestratorLog().join(u'\n').toStdString();
+    EXPECT_FALSE(loggedStartingWith(QtInfoMsg, QStringLiteral("Saved dictation record")));
     EXPECT_EQ(pastedText(), std::optional<QString>(QStringLiteral("Note the failing save.")));
     EXPECT_TRUE(state().is(Kind::idle));
     EXPECT_EQ(sounds, QList<Effect>{Effect::recordingStop});

@@ -2,6 +2,7 @@
 
 #include "FakeService/FakeService.h"
 #include "FakeService/VantuServiceRoutes.h"
+#include "Foundation/ErrorSink.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/UserDefaults.h"
 #include "Models/DictationMode.h"
@@ -25,6 +26,8 @@
 #include <QSignalSpy>
 #include <QUrlQuery>
 #include <QTemporaryDir>
+
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +110,7 @@ protected:
     }
     void TearDown() override
     {
+        ErrorSink::setHandler({});
         CrashReporter::setShared(nullptr);
         qunsetenv("VANTU_API_BASE_URL");
     }
@@ -562,4 +566,30 @@ TEST(AuthManagerLifetime, DestroyingItEndsAProfileRequestInFlightAndChangesNothi
     EXPECT_FALSE(CapturedLog::contains(QStringLiteral("Failed to fetch profile"))) << CapturedLog::lines().join(u'\n').toStdString();
     EXPECT_TRUE(vantu::test::waitUntil([&] { return service.openConnectionCount() == 0; }));
     qunsetenv("VANTU_API_BASE_URL");
+}
+
+TEST_F(AuthManagerTest, AFailureInTheBackgroundProfileFetchIsLoggedAndReported)
+{
+    // The sync that follows the sign-in's profile fetch throws: nobody awaits that task, so the
+    // failure must reach the log and the crash reporter instead of vanishing with it.
+    CrashReporter::installErrorSink();
+    manager.setNeighbours({
+        [] { throw std::runtime_error("sync exploded"); },
+        [] {},
+        [this] { return &container->mainContext(); },
+        [](std::optional<QString>) {},
+    });
+    CapturedLog log;
+    manager.signIn();
+    manager.handleCallback(QStringLiteral("vantu://auth/callback?token=tok-1&email=a%40b.c"));
+    settle();
+
+    ASSERT_TRUE(vantu::test::waitUntil([&] { return !crashReporter.capturedErrors().isEmpty(); }));
+    const auto captured = crashReporter.capturedErrors();
+    ASSERT_EQ(captured.size(), 1);
+    EXPECT_EQ(captured.first().description, QStringLiteral("sync exploded"));
+    EXPECT_EQ(captured.first().context.value(QStringLiteral("name")).toString(), QStringLiteral("AuthManager.profileFetch"));
+    EXPECT_TRUE(CapturedLog::contains(QStringLiteral("Task AuthManager.profileFetch failed: sync exploded")));
+    // The profile itself was applied before the failure.
+    EXPECT_EQ(manager.userName(), QStringLiteral("Ann"));
 }

@@ -15,6 +15,7 @@
 #include <QWaitCondition>
 
 #include <atomic>
+#include <stdexcept>
 
 namespace vantu::test {
 
@@ -166,17 +167,24 @@ private:
 
 // A recorder whose stop hands back `captured` (nothing when no capture runs) and whose encoding
 // gives `outcome`. holdEncoding() makes the next encodings wait (on their worker thread) until
-// releaseEncoding().
+// releaseEncoding(). failStart, failStop (after the capture has ended) and failEncoding make those
+// steps throw, as a broken recorder would.
 class FakeDictationRecorder final : public DictationRecorder {
 public:
     void startCapture() override
     {
+        if (failStart)
+            throw std::runtime_error("the capture did not start");
         capturing = true;
         ++starts;
     }
     std::optional<CapturedAudio> stopCapture() override
     {
         ++stops;
+        if (failStop) {
+            capturing = false;
+            throw std::runtime_error("the recording was lost");
+        }
         if (!capturing)
             return std::nullopt;
         capturing = false;
@@ -189,6 +197,8 @@ public:
         m_changed.wakeAll();
         while (m_held)
             m_changed.wait(&m_mutex);
+        if (m_failEncoding)
+            throw std::runtime_error("the encoder crashed");
         return m_outcome;
     }
 
@@ -196,6 +206,11 @@ public:
     {
         QMutexLocker lock(&m_mutex);
         m_outcome = std::move(outcome);
+    }
+    void setFailEncoding(bool fail)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_failEncoding = fail;
     }
     void holdEncoding()
     {
@@ -215,6 +230,8 @@ public:
     }
 
     bool capturing = false;
+    bool failStart = false;
+    bool failStop = false;
     int starts = 0;
     int stops = 0;
     CapturedAudio captured;
@@ -224,6 +241,7 @@ private:
     mutable QWaitCondition m_changed;
     mutable int m_encodings = 0;
     bool m_held = false;
+    bool m_failEncoding = false;
     AudioEncodeOutcome m_outcome = AudioEncodeOutcome::noSpeech();
 };
 
