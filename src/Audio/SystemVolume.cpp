@@ -1,7 +1,7 @@
 #include "Audio/SystemVolume.h"
 
 #include "Foundation/SerialQueue.h"
-#include "Foundation/UserDefaults.h"
+#include "Foundation/SettingsKeys.h"
 #include "Platform/OutputVolumeControl.h"
 
 namespace vantu {
@@ -24,7 +24,7 @@ std::optional<QList<float>> pendingVolumes;
 
 SystemVolume::Mode SystemVolume::mode()
 {
-    const auto value = UserDefaults::standard().stringForKey(QStringLiteral("systemVolumeMode"));
+    const QString value = SettingsKeys::systemVolumeMode.value();
     if (value == QLatin1String("mute"))
         return Mode::mute;
     if (value == QLatin1String("low"))

@@ -1,5 +1,7 @@
 #include "Foundation/SettingsKeys.h"
 
+#include <type_traits>
+
 namespace vantu::SettingsKeys {
 
 namespace {
@@ -32,11 +34,6 @@ std::optional<QString> stringReading(const QVariant& value)
 
 } // namespace
 
-bool Bool::value() const
-{
-    return value(UserDefaults::standard());
-}
-
 bool Bool::value(const UserDefaults& defaults) const
 {
     const QVariant stored = defaults.object(key());
@@ -57,97 +54,49 @@ Description Bool::description(const char* identifier) const
     return {identifier, name, QMetaType::Bool, registration.atLaunch};
 }
 
-qint64 Integer::value() const
+template <typename T>
+T Number<T>::value(const UserDefaults& defaults) const
 {
-    return value(UserDefaults::standard());
-}
-
-qint64 Integer::value(const UserDefaults& defaults) const
-{
-    if (!defaults.object(key()).isValid())
+    if (!hasValue(defaults))
         return defaultValue;
-    const qint64 stored = defaults.integerForKey(key());
+    T stored{};
+    if constexpr (std::is_same_v<T, qint64>)
+        stored = defaults.integerForKey(key());
+    else if constexpr (std::is_same_v<T, float>)
+        stored = defaults.floatForKey(key());
+    else
+        stored = defaults.doubleForKey(key());
     if (minimum && stored < *minimum)
         return defaultValue;
     return stored;
 }
 
-void Integer::set(UserDefaults& defaults, qint64 value) const
+template <typename T>
+void Number<T>::set(UserDefaults& defaults, T value) const
 {
-    defaults.setInteger(key(), value);
+    defaults.set(key(), QVariant::fromValue<T>(value));
 }
 
-Description Integer::description(const char* identifier) const
+template <typename T>
+Description Number<T>::description(const char* identifier) const
 {
-    return {identifier, name, QMetaType::LongLong, registration.atLaunch};
+    return {identifier, name, QMetaType::Type(QMetaType::fromType<T>().id()), registration.atLaunch};
 }
 
-float Float::value() const
-{
-    return value(UserDefaults::standard());
-}
-
-float Float::value(const UserDefaults& defaults) const
-{
-    if (!defaults.object(key()).isValid())
-        return defaultValue;
-    return defaults.floatForKey(key());
-}
-
-void Float::set(UserDefaults& defaults, float value) const
-{
-    defaults.setFloat(key(), value);
-}
-
-Description Float::description(const char* identifier) const
-{
-    return {identifier, name, QMetaType::Float, registration.atLaunch};
-}
-
-double Double::value() const
-{
-    return value(UserDefaults::standard());
-}
-
-double Double::value(const UserDefaults& defaults) const
-{
-    if (!defaults.object(key()).isValid())
-        return defaultValue;
-    return defaults.doubleForKey(key());
-}
-
-void Double::set(UserDefaults& defaults, double value) const
-{
-    defaults.setDouble(key(), value);
-}
-
-Description Double::description(const char* identifier) const
-{
-    return {identifier, name, QMetaType::Double, registration.atLaunch};
-}
-
-QString String::value() const
-{
-    return value(UserDefaults::standard());
-}
+template struct Number<qint64>;
+template struct Number<float>;
+template struct Number<double>;
 
 QString String::value(const UserDefaults& defaults) const
 {
-    return optionalValue(defaults).value_or(QString());
-}
-
-std::optional<QString> String::optionalValue() const
-{
-    return optionalValue(UserDefaults::standard());
+    if (std::optional<QString> stored = optionalValue(defaults))
+        return *stored;
+    return defaultValue ? text(defaultValue) : QString();
 }
 
 std::optional<QString> String::optionalValue(const UserDefaults& defaults) const
 {
-    if (std::optional<QString> stored = stringReading(defaults.object(key())))
-        return stored;
-    if (defaultValue)
-        return text(defaultValue);
-    return std::nullopt;
+    return stringReading(defaults.object(key()));
 }
 
 void String::set(UserDefaults& defaults, const QString& value) const
@@ -158,11 +107,6 @@ void String::set(UserDefaults& defaults, const QString& value) const
 Description String::description(const char* identifier) const
 {
     return {identifier, name, QMetaType::QString, registration.atLaunch};
-}
-
-QVariantMap Dictionary::value() const
-{
-    return value(UserDefaults::standard());
 }
 
 QVariantMap Dictionary::value(const UserDefaults& defaults) const
@@ -190,51 +134,34 @@ std::span<const Description> all()
 
 namespace {
 
-void addRegistration(QVariantMap& map, const Bool& key)
+template <typename T>
+void addRegistration(QVariantMap& map, const Number<T>& key, const QString&)
+{
+    if (key.registration.atLaunch)
+        map.insert(key.key(), QVariant::fromValue<T>(key.registration.value));
+}
+
+void addRegistration(QVariantMap& map, const Bool& key, const QString&)
 {
     if (key.registration.atLaunch)
         map.insert(key.key(), key.registration.value);
 }
 
-void addRegistration(QVariantMap& map, const Integer& key)
-{
-    if (key.registration.atLaunch)
-        map.insert(key.key(), QVariant::fromValue<qint64>(key.registration.value));
-}
-
-void addRegistration(QVariantMap& map, const Float& key)
-{
-    if (key.registration.atLaunch)
-        map.insert(key.key(), QVariant::fromValue<float>(key.registration.value));
-}
-
-void addRegistration(QVariantMap& map, const Double& key)
-{
-    if (key.registration.atLaunch)
-        map.insert(key.key(), key.registration.value);
-}
-
+// A string registered without a value of its own takes the system's speech language.
 void addRegistration(QVariantMap& map, const String& key, const QString& systemSpeechLanguage)
 {
     if (key.registration.atLaunch)
         map.insert(key.key(), key.registration.value ? text(key.registration.value) : systemSpeechLanguage);
 }
 
-void addRegistration(QVariantMap&, const Dictionary&) {}
+void addRegistration(QVariantMap&, const Dictionary&, const QString&) {}
 
 } // namespace
 
 QVariantMap registeredDefaults(const QString& systemSpeechLanguage)
 {
     QVariantMap map;
-    // Only a string key can take the supplied language; the other kinds ignore it.
-    const auto add = [&](const auto& key) {
-        if constexpr (std::is_same_v<std::decay_t<decltype(key)>, String>)
-            addRegistration(map, key, systemSpeechLanguage);
-        else
-            addRegistration(map, key);
-    };
-#define VANTU_SETTINGS_KEY_REGISTRATION(Kind, identifier, ...) add(identifier);
+#define VANTU_SETTINGS_KEY_REGISTRATION(Kind, identifier, ...) addRegistration(map, identifier, systemSpeechLanguage);
     VANTU_SETTINGS_KEYS(VANTU_SETTINGS_KEY_REGISTRATION)
 #undef VANTU_SETTINGS_KEY_REGISTRATION
     return map;

@@ -20,7 +20,8 @@
 // registered (before the launch registers its defaults, or in tests). A key marked `atLaunch` is
 // registered by the application at launch with the value given there; a registered value counts as
 // a value, so after registration a reader sees it, and `hasStoredValue` still tells a value the user
-// stored from a registered one. The table registers nothing itself: see `registeredDefaults`.
+// stored from a registered one. The two may differ: "enableSoundEffects" reads false until the
+// launch registers true. The table registers nothing itself: see `registeredDefaults`.
 //
 // Adding a key is one line in VANTU_SETTINGS_KEYS below.
 namespace vantu::SettingsKeys {
@@ -50,85 +51,70 @@ struct Description {
     bool registeredAtLaunch;
 };
 
+// What every key has: its name in the user defaults.
+struct Key {
+    const char* name;
+
+    QString key() const { return QLatin1String(name); }
+    // A value stored or registered (false: readers get the default).
+    bool hasValue(const UserDefaults& defaults) const { return defaults.object(key()).isValid(); }
+    bool hasStoredValue(const UserDefaults& defaults) const { return defaults.hasStoredValue(key()); }
+    void remove(UserDefaults& defaults) const { defaults.remove(key()); }
+};
+
 // A Boolean. A value that is not a Boolean reads as the store's Boolean reading (numbers and
 // "true"/"yes"/digits), except that a key whose default is true keeps reading true: a stray value of
 // another type must not switch off what is on unless set.
-struct Bool {
-    const char* name;
+struct Bool : Key {
     bool defaultValue = false;
     Registration<bool> registration{};
 
-    QString key() const { return QLatin1String(name); }
-    bool value() const;
+    bool value() const { return value(UserDefaults::standard()); }
     bool value(const UserDefaults& defaults) const;
     void set(UserDefaults& defaults, bool value) const;
     Description description(const char* identifier) const;
 };
 
-// A 64-bit integer. A value below `minimum` reads as the default.
-struct Integer {
-    const char* name;
-    qint64 defaultValue = 0;
-    Registration<qint64> registration{};
-    std::optional<qint64> minimum{};
+// A number of type T (qint64, float or double), stored and registered as that type. A value below
+// `minimum` reads as the default.
+template <typename T>
+struct Number : Key {
+    T defaultValue = 0;
+    Registration<T> registration{};
+    std::optional<T> minimum{};
 
-    QString key() const { return QLatin1String(name); }
-    qint64 value() const;
-    qint64 value(const UserDefaults& defaults) const;
-    void set(UserDefaults& defaults, qint64 value) const;
+    T value() const { return value(UserDefaults::standard()); }
+    T value(const UserDefaults& defaults) const;
+    void set(UserDefaults& defaults, T value) const;
     Description description(const char* identifier) const;
 };
 
-// A single-precision number (registered and stored as one, as the settings screen writes it).
-struct Float {
-    const char* name;
-    float defaultValue = 0;
-    Registration<float> registration{};
-
-    QString key() const { return QLatin1String(name); }
-    float value() const;
-    float value(const UserDefaults& defaults) const;
-    void set(UserDefaults& defaults, float value) const;
-    Description description(const char* identifier) const;
-};
-
-// A double-precision number.
-struct Double {
-    const char* name;
-    double defaultValue = 0;
-    Registration<double> registration{};
-
-    QString key() const { return QLatin1String(name); }
-    double value() const;
-    double value(const UserDefaults& defaults) const;
-    void set(UserDefaults& defaults, double value) const;
-    Description description(const char* identifier) const;
-};
+using Integer = Number<qint64>;
+using Float = Number<float>;
+using Double = Number<double>;
+extern template struct Number<qint64>;
+extern template struct Number<float>;
+extern template struct Number<double>;
 
 // A string (UTF-8 default; none when null). A stored number reads as its text form; any other type
 // reads as no value.
-struct String {
-    const char* name;
+struct String : Key {
     const char* defaultValue = nullptr;
     Registration<const char*> registration{};
 
-    QString key() const { return QLatin1String(name); }
     // The value, else the default (an empty string when the key has no default).
-    QString value() const;
+    QString value() const { return value(UserDefaults::standard()); }
     QString value(const UserDefaults& defaults) const;
-    // The value, else the default, else nothing.
-    std::optional<QString> optionalValue() const;
+    // The value stored or registered, without the default.
+    std::optional<QString> optionalValue() const { return optionalValue(UserDefaults::standard()); }
     std::optional<QString> optionalValue(const UserDefaults& defaults) const;
     void set(UserDefaults& defaults, const QString& value) const;
     Description description(const char* identifier) const;
 };
 
 // A dictionary; anything else (or nothing) reads as an empty one.
-struct Dictionary {
-    const char* name;
-
-    QString key() const { return QLatin1String(name); }
-    QVariantMap value() const;
+struct Dictionary : Key {
+    QVariantMap value() const { return value(UserDefaults::standard()); }
     QVariantMap value(const UserDefaults& defaults) const;
     void set(UserDefaults& defaults, const QVariantMap& value) const;
     Description description(const char* identifier) const;

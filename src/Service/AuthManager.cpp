@@ -3,6 +3,7 @@
 #include "Foundation/Clock.h"
 #include "Foundation/Log.h"
 #include "Foundation/NotificationCenter.h"
+#include "Foundation/SettingsKeys.h"
 #include "Foundation/UserDefaults.h"
 #include "Models/DictationMode.h"
 #include "Models/DictationRecord.h"
@@ -34,7 +35,6 @@ namespace vantu {
 namespace {
 
 const QString kAuthStateDidChange = QStringLiteral("authStateDidChange");
-const QString kPendingSignInKey = QStringLiteral("AuthManager.pendingSignInAt");
 
 using Key = KeychainManager::Key;
 
@@ -197,7 +197,7 @@ void AuthManager::signIn(bool switchAccount)
         query.addQueryItem(QStringLiteral("next"), QStringLiteral("/api/auth/app-signin"));
         address.setQuery(query);
     }
-    m_defaults.setDouble(kPendingSignInKey, double(Clock::shared().now().toMSecsSinceEpoch()) / 1000.0);
+    SettingsKeys::pendingSignInAt.set(m_defaults, double(Clock::shared().now().toMSecsSinceEpoch()) / 1000.0);
     qCInfo(lcAuth).noquote() << QStringLiteral("Opening sign-in URL in the default browser: %1")
                                     .arg(address.toString(QUrl::FullyEncoded));
     UrlOpener::shared().open(address);
@@ -205,15 +205,14 @@ void AuthManager::signIn(bool switchAccount)
 
 bool AuthManager::takePendingSignIn()
 {
-    const QVariant stored = m_defaults.object(kPendingSignInKey);
-    if (!stored.isValid())
+    if (!SettingsKeys::pendingSignInAt.hasValue(m_defaults))
         return false;
-    const qint64 startedMs = qint64(m_defaults.doubleForKey(kPendingSignInKey) * 1000.0);
+    const qint64 startedMs = qint64(SettingsKeys::pendingSignInAt.value(m_defaults) * 1000.0);
     const qint64 ageMs = startedMs > 0 ? Clock::shared().now().toMSecsSinceEpoch() - startedMs : -1;
     const bool valid = ageMs >= 0
         && ageMs <= std::chrono::duration_cast<std::chrono::milliseconds>(pendingSignInLifetime).count();
     if (!valid)
-        m_defaults.remove(kPendingSignInKey);
+        SettingsKeys::pendingSignInAt.remove(m_defaults);
     return valid;
 }
 
@@ -246,7 +245,7 @@ void AuthManager::handleCallback(const QString& address)
         qCWarning(lcAuth).noquote() << QStringLiteral("Failed to save JWT token: %1").arg(describe(error));
         return;
     }
-    m_defaults.remove(kPendingSignInKey);
+    SettingsKeys::pendingSignInAt.remove(m_defaults);
 
     setAuthenticated(true);
     if (!sameAccount) {
