@@ -3,6 +3,7 @@
 #include "Audio/AudioBreadcrumb.h"
 #include "Foundation/Log.h"
 #include "Foundation/NotificationCenter.h"
+#include "Foundation/SettingsKeys.h"
 #include "Foundation/UserDefaults.h"
 #include "Platform/AudioHardware.h"
 
@@ -15,9 +16,6 @@ VANTU_LOGGING_CATEGORY(lcAudioDevice, "AudioDevice")
 namespace vantu {
 
 const QString AudioDeviceManager::devicesDidChangeNotification = QStringLiteral("AudioDeviceManager.devicesDidChange");
-const QString AudioDeviceManager::selectedDeviceUIDKey = QStringLiteral("selectedAudioDeviceUID");
-const QString AudioDeviceManager::selectedDeviceIDKey = QStringLiteral("selectedAudioDeviceID");
-const QString AudioDeviceManager::selectedDeviceNameKey = QStringLiteral("selectedAudioDeviceName");
 
 namespace {
 // The hardware whose changes are followed (the listeners stay for the life of the process).
@@ -124,18 +122,18 @@ bool AudioDeviceManager::hasInputStreams(quint32 deviceID)
 std::optional<QString> AudioDeviceManager::selectedDeviceUID()
 {
     UserDefaults& defaults = UserDefaults::standard();
-    if (auto stored = defaults.stringForKey(selectedDeviceUIDKey))
+    if (auto stored = SettingsKeys::selectedAudioDeviceUID.optionalValue(defaults))
         return stored;
-    const qint64 legacyID = defaults.integerForKey(selectedDeviceIDKey);
+    const qint64 legacyID = SettingsKeys::selectedAudioDeviceID.value(defaults);
     if (legacyID < 1 || legacyID > qint64(std::numeric_limits<quint32>::max()))
         return std::nullopt;
     const auto uid = deviceUID(quint32(legacyID));
     if (!uid)
         return std::nullopt;
-    defaults.setString(selectedDeviceUIDKey, *uid);
+    SettingsKeys::selectedAudioDeviceUID.set(defaults, *uid);
     if (const auto name = deviceName(quint32(legacyID)))
-        defaults.setString(selectedDeviceNameKey, *name);
-    defaults.remove(selectedDeviceIDKey);
+        SettingsKeys::selectedAudioDeviceName.set(defaults, *name);
+    SettingsKeys::selectedAudioDeviceID.remove(defaults);
     qCInfo(lcAudioDevice).noquote()
         << QStringLiteral("Migrated device selection from ID %1 to UID %2").arg(legacyID).arg(redacted(*uid));
     return uid;
@@ -181,9 +179,9 @@ void AudioDeviceManager::selectDevice(std::optional<quint32> deviceID)
     const QString previousName = deviceName(previous).value_or(QStringLiteral("Unknown"));
 
     if (!deviceID) {
-        defaults.remove(selectedDeviceUIDKey);
-        defaults.remove(selectedDeviceIDKey);
-        defaults.remove(selectedDeviceNameKey);
+        SettingsKeys::selectedAudioDeviceUID.remove(defaults);
+        SettingsKeys::selectedAudioDeviceID.remove(defaults);
+        SettingsKeys::selectedAudioDeviceName.remove(defaults);
         qCInfo(lcAudioDevice) << "Reset to system default audio device";
         leaveAudioBreadcrumb(QStringLiteral("audio.device"),
                              QStringLiteral("Reset to system default (from: ") + previousName + QLatin1Char(')'));
@@ -195,17 +193,17 @@ void AudioDeviceManager::selectDevice(std::optional<quint32> deviceID)
     if (!uid) {
         qCWarning(lcAudioDevice).noquote()
             << QStringLiteral("Cannot get UID for device %1, storing ID as fallback").arg(device);
-        defaults.setInteger(selectedDeviceIDKey, qint64(device));
+        SettingsKeys::selectedAudioDeviceID.set(defaults, qint64(device));
         // A stale UID would win over the stored identifier and keep the previous device in use.
-        defaults.remove(selectedDeviceUIDKey);
-        defaults.remove(selectedDeviceNameKey);
+        SettingsKeys::selectedAudioDeviceUID.remove(defaults);
+        SettingsKeys::selectedAudioDeviceName.remove(defaults);
         return;
     }
-    defaults.setString(selectedDeviceUIDKey, *uid);
-    defaults.remove(selectedDeviceIDKey);
+    SettingsKeys::selectedAudioDeviceUID.set(defaults, *uid);
+    SettingsKeys::selectedAudioDeviceID.remove(defaults);
     const auto name = deviceName(device);
     if (name)
-        defaults.setString(selectedDeviceNameKey, *name);
+        SettingsKeys::selectedAudioDeviceName.set(defaults, *name);
     qCInfo(lcAudioDevice).noquote()
         << QStringLiteral("Selected audio device: %1 (UID: %2)").arg(device).arg(redacted(*uid));
     leaveAudioBreadcrumb(QStringLiteral("audio.device"),

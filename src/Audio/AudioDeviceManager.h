@@ -20,9 +20,6 @@ class AudioHardware;
 class AudioDeviceManager {
 public:
     static const QString devicesDidChangeNotification; // "AudioDeviceManager.devicesDidChange"
-    static const QString selectedDeviceUIDKey;         // "selectedAudioDeviceUID"
-    static const QString selectedDeviceIDKey;          // "selectedAudioDeviceID" (legacy)
-    static const QString selectedDeviceNameKey;        // "selectedAudioDeviceName"
 
     // Starts following device-list and default-input changes; once per process (per installed
     // hardware in tests).

@@ -6,7 +6,7 @@
 #include "Audio/AudioLevelProcessor.h"
 #include "Foundation/Clock.h"
 #include "Foundation/Log.h"
-#include "Foundation/UserDefaults.h"
+#include "Foundation/SettingsKeys.h"
 #include "Foundation/VantuError.h"
 #include "Platform/CrashReporter.h"
 
@@ -30,8 +30,6 @@ QString deviceNameOrUnknown(quint32 deviceID)
 }
 
 } // namespace
-
-const QString AudioStreamHub::alwaysListeningKey = QStringLiteral("alwaysListening");
 
 AudioStreamHub& AudioStreamHub::shared()
 {
@@ -252,7 +250,7 @@ void AudioStreamHub::lastSubscriberLeft()
 {
     if (subscriberCount() > 0)
         return; // someone subscribed again in the meantime
-    if (!UserDefaults::standard().boolForKey(alwaysListeningKey)) {
+    if (!SettingsKeys::alwaysListening.value()) {
         qCInfo(lcAudioStreamHub, "alwaysListening=false — teardown immediately after unsubscribe");
         std::lock_guard lock(m_stateMutex);
         teardownLocked();
@@ -323,7 +321,7 @@ void AudioStreamHub::handleDevicesDidChange()
             // A stopped stream (suspended, failed, or turned off) reopens only for someone: a
             // subscriber, or the always-listening setting, which then suspends it again when idle.
             const bool hasSubscribers = subscriberCount() > 0;
-            if (!hasSubscribers && !UserDefaults::standard().boolForKey(alwaysListeningKey))
+            if (!hasSubscribers && !SettingsKeys::alwaysListening.value())
                 return;
             armIdle = !hasSubscribers;
         }

@@ -60,7 +60,6 @@ public:
     static constexpr std::chrono::seconds idleTimeout{300};
     static constexpr double preRollDuration = 0.5;
     static constexpr int startAttempts = 3;
-    static const QString alwaysListeningKey; // "alwaysListening"
 
     // The process's stream, created on first use (on the GUI thread).
     static AudioStreamHub& shared();

@@ -1,6 +1,6 @@
 #include "Audio/SoundEffectPlayer.h"
 
-#include "Foundation/UserDefaults.h"
+#include "Foundation/SettingsKeys.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -73,7 +73,7 @@ void SoundEffectPlayer::play(Effect effect)
             QMetaObject::invokeMethod(QCoreApplication::instance(), [effect] { play(effect); }, Qt::QueuedConnection);
         return;
     }
-    if (!UserDefaults::standard().boolForKey(QStringLiteral("enableSoundEffects")))
+    if (!SettingsKeys::enableSoundEffects.value())
         return;
     if (QSoundEffect* sound = soundOf(effect))
         sound->play();

@@ -3,7 +3,7 @@
 #include "Foundation/AppInfo.h"
 #include "Foundation/Log.h"
 #include "Foundation/SerialQueue.h"
-#include "Foundation/UserDefaults.h"
+#include "Foundation/SettingsKeys.h"
 #include "Platform/OutputVolumeControl.h"
 
 #include <QDir>
@@ -59,7 +59,7 @@ SystemVolume::Mode modeNamed(const QString& name)
 
 SystemVolume::Mode SystemVolume::mode()
 {
-    const auto value = UserDefaults::standard().stringForKey(QStringLiteral("systemVolumeMode"));
+    const QString value = SettingsKeys::systemVolumeMode.value();
     if (value == QLatin1String("mute"))
         return Mode::mute;
     if (value == QLatin1String("low"))

@@ -2,6 +2,7 @@
 
 #include "Dictation/BrowserURLDetector.h"
 #include "Foundation/Log.h"
+#include "Foundation/SettingsKeys.h"
 #include "Foundation/UserDefaults.h"
 #include "Platform/Workspace.h"
 
@@ -12,9 +13,6 @@ VANTU_LOGGING_CATEGORY(lcActiveApp, "ActiveApp")
 namespace vantu {
 
 namespace {
-
-const QString usageCountKey = QStringLiteral("screenOCRAppUsageCount");
-const QString usageNamesKey = QStringLiteral("screenOCRAppUsageNames");
 
 ActiveApp makeActiveApp(const RunningApplication& app)
 {
@@ -55,15 +53,15 @@ std::optional<ActiveApp> ActiveApp::current()
 void ActiveApp::recordScreenOCRUsage() const
 {
     UserDefaults& defaults = UserDefaults::standard();
-    QVariantMap counts = defaults.dictionaryForKey(usageCountKey).value_or(QVariantMap());
+    QVariantMap counts = SettingsKeys::screenOCRAppUsageCount.value(defaults);
     const QVariant previous = counts.value(bundleID);
     const qint64 count = previous.canConvert<qint64>() ? previous.toLongLong() : 0;
     counts.insert(bundleID, QVariant::fromValue<qint64>(count + 1));
-    defaults.set(usageCountKey, counts);
+    SettingsKeys::screenOCRAppUsageCount.set(defaults, counts);
 
-    QVariantMap names = defaults.dictionaryForKey(usageNamesKey).value_or(QVariantMap());
+    QVariantMap names = SettingsKeys::screenOCRAppUsageNames.value(defaults);
     names.insert(bundleID, displayName);
-    defaults.set(usageNamesKey, names);
+    SettingsKeys::screenOCRAppUsageNames.set(defaults, names);
 }
 
 std::optional<std::pair<quint32, QRect>> ActiveApp::frontmostWindowBounds(const QString& bundleID)

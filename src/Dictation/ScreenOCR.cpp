@@ -2,7 +2,7 @@
 
 #include "Dictation/Graphemes.h"
 #include "Foundation/Log.h"
-#include "Foundation/UserDefaults.h"
+#include "Foundation/SettingsKeys.h"
 #include "Platform/PermissionProbe.h"
 #include "Platform/TextRecognizer.h"
 #include "Platform/WindowCapture.h"
@@ -26,8 +26,7 @@ QString milliseconds(qint64 nanoseconds)
 
 QStringList recognitionLanguages()
 {
-    const QString speechLanguage =
-        UserDefaults::standard().stringForKey(QStringLiteral("speechLanguage")).value_or(QStringLiteral("zh-TW"));
+    const QString speechLanguage = SettingsKeys::speechLanguage.value();
     const QString family = speechLanguage.section(u'-', 0, 0);
     if (family == QStringLiteral("zh"))
         return {QStringLiteral("zh-Hant"), QStringLiteral("zh-Hans"), QStringLiteral("en-US"), QStringLiteral("ja-JP")};

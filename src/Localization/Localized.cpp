@@ -1,6 +1,6 @@
 #include "Localization/Localized.h"
 
-#include "Foundation/UserDefaults.h"
+#include "Foundation/SettingsKeys.h"
 #include "Localization/SpeechLanguage.h"
 
 #include <QStringList>
@@ -9,8 +9,7 @@ namespace vantu {
 
 Bundle localizedBundle()
 {
-    const QString code =
-        UserDefaults::standard().stringForKey(QStringLiteral("speechLanguage")).value_or(QStringLiteral("zh-TW"));
+    const QString code = SettingsKeys::speechLanguage.value();
     const SpeechLanguage language = SpeechLanguage::find(code);
     QStringList parts = SpeechLanguage::localeIdentifier(language.localeCode)
                             .split(QLatin1Char('-'), Qt::SkipEmptyParts);

@@ -2,6 +2,7 @@
 
 #include "Foundation/Clock.h"
 #include "Foundation/Log.h"
+#include "Foundation/SettingsKeys.h"
 #include "Foundation/UserDefaults.h"
 #include "Models/DictionaryCategoryMeta.h"
 #include "Models/DictionaryCategoryStore.h"
@@ -18,17 +19,10 @@ namespace vantu::DictionaryCategoryMigration {
 
 namespace {
 
-const QString completedKey = QStringLiteral("DictionaryCategoryMigration.completed");
-const QString iconsKey = QStringLiteral("DictionaryCategoryIcons");
-const QString renamesKey = QStringLiteral("DictionaryCategoryRenamedDefaults");
-
 // A dictionary of strings to strings, else empty (absent, another type, or one value of another type).
-QVariantMap stringDictionary(const UserDefaults& defaults, const QString& key)
+QVariantMap stringDictionary(const UserDefaults& defaults, const SettingsKeys::Dictionary& key)
 {
-    const QVariant value = defaults.object(key);
-    if (value.typeId() != QMetaType::QVariantMap)
-        return {};
-    const QVariantMap map = value.toMap();
+    const QVariantMap map = key.value(defaults);
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         if (it.value().typeId() != QMetaType::QString)
             return {};
@@ -54,10 +48,10 @@ void runIfNeeded(ModelContext& context)
 
 void runIfNeeded(ModelContext& context, UserDefaults& defaults)
 {
-    if (defaults.boolForKey(completedKey))
+    if (SettingsKeys::dictionaryCategoryMigrationCompleted.value(defaults))
         return;
-    const QVariantMap icons = stringDictionary(defaults, iconsKey);
-    const QVariantMap renames = stringDictionary(defaults, renamesKey);
+    const QVariantMap icons = stringDictionary(defaults, SettingsKeys::dictionaryCategoryIcons);
+    const QVariantMap renames = stringDictionary(defaults, SettingsKeys::dictionaryCategoryRenamedDefaults);
 
     QSet<QString> createdNames;
     QSet<QString> deletedBuiltIns;
@@ -141,9 +135,9 @@ void runIfNeeded(ModelContext& context, UserDefaults& defaults)
         return;
     }
 
-    defaults.remove(iconsKey);
-    defaults.remove(renamesKey);
-    defaults.setBool(completedKey, true);
+    SettingsKeys::dictionaryCategoryIcons.remove(defaults);
+    SettingsKeys::dictionaryCategoryRenamedDefaults.remove(defaults);
+    SettingsKeys::dictionaryCategoryMigrationCompleted.set(defaults, true);
     qCInfo(lcMigration).noquote()
         << QStringLiteral("Migration complete: %1 icons, %2 renames").arg(icons.size()).arg(renames.size());
 }

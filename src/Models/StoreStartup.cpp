@@ -2,6 +2,7 @@
 
 #include "Foundation/AppInfo.h"
 #include "Foundation/Log.h"
+#include "Foundation/SettingsKeys.h"
 #include "Foundation/UserDefaults.h"
 #include "Models/ModelContainer.h"
 #include "Models/PersistenceError.h"
@@ -142,8 +143,7 @@ std::unique_ptr<ModelContainer> openModelContainerOrExit(const QString& path)
 
 qint64 retentionDays(const UserDefaults& defaults)
 {
-    const qint64 days = defaults.integerForKey(QStringLiteral("retentionDays"));
-    return days < 1 ? 90 : days;
+    return SettingsKeys::retentionDays.value(defaults);
 }
 
 qint64 retentionDays()

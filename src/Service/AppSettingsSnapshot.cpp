@@ -1,5 +1,6 @@
 #include "Service/AppSettingsSnapshot.h"
 
+#include "Foundation/SettingsKeys.h"
 #include "Foundation/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -24,72 +25,28 @@ SnapshotState& state()
     return instance;
 }
 
-bool boolReading(const UserDefaults& defaults, const QString& key)
-{
-    return defaults.boolForKey(key);
-}
-
-// The stored object when it is a Boolean, else `fallback`.
-bool booleanObject(const UserDefaults& defaults, const QString& key, bool fallback)
-{
-    const QVariant value = defaults.object(key);
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool();
-    return fallback;
-}
-
-// A string, or a number in its text form; anything else (or nothing) gives the fallback.
-QString stringReading(const UserDefaults& defaults, const QString& key, const QString& fallback)
-{
-    const QVariant value = defaults.object(key);
-    switch (value.typeId()) {
-    case QMetaType::QString:
-        return value.toString();
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return QString::number(value.toLongLong());
-    case QMetaType::Float:
-    case QMetaType::Double:
-        return QString::number(value.toDouble());
-    default:
-        return fallback;
-    }
-}
-
 } // namespace
 
 QString AppSettingsSnapshot::build(const UserDefaults& defaults)
 {
-    qint64 retentionDays = defaults.integerForKey(QStringLiteral("retentionDays"));
-    if (retentionDays <= 0)
-        retentionDays = 90;
-
+    using namespace SettingsKeys;
     QJsonObject object;
-    object.insert(QStringLiteral("screenContextEnabled"), boolReading(defaults, QStringLiteral("screenContextEnabled")));
-    object.insert(QStringLiteral("alwaysListening"), boolReading(defaults, QStringLiteral("alwaysListening")));
-    object.insert(QStringLiteral("showIndicatorMicLabel"), boolReading(defaults, QStringLiteral("showIndicatorMicLabel")));
-    object.insert(QStringLiteral("showIndicatorModeLabel"),
-                  booleanObject(defaults, QStringLiteral("showIndicatorModeLabel"), true));
-    object.insert(QStringLiteral("enableSoundEffects"), boolReading(defaults, QStringLiteral("enableSoundEffects")));
-    object.insert(QStringLiteral("saveAudioRecording"),
-                  booleanObject(defaults, QStringLiteral("saveAudioRecording"), true));
-    object.insert(QStringLiteral("showInDock"), boolReading(defaults, QStringLiteral("showInDock")));
-    object.insert(QStringLiteral("speechLanguage"),
-                  stringReading(defaults, QStringLiteral("speechLanguage"), QStringLiteral("zh-TW")));
+    object.insert(QStringLiteral("screenContextEnabled"), screenContextEnabled.value(defaults));
+    object.insert(QStringLiteral("alwaysListening"), alwaysListening.value(defaults));
+    object.insert(QStringLiteral("showIndicatorMicLabel"), showIndicatorMicLabel.value(defaults));
+    object.insert(QStringLiteral("showIndicatorModeLabel"), showIndicatorModeLabel.value(defaults));
+    object.insert(QStringLiteral("enableSoundEffects"), enableSoundEffects.value(defaults));
+    object.insert(QStringLiteral("saveAudioRecording"), saveAudioRecording.value(defaults));
+    object.insert(QStringLiteral("showInDock"), showInDock.value(defaults));
+    object.insert(QStringLiteral("speechLanguage"), speechLanguage.value(defaults));
+    // The snapshot reports an appearance never chosen as "system" (the setting's own default is "系統").
     object.insert(QStringLiteral("appearanceMode"),
-                  stringReading(defaults, QStringLiteral("appearanceMode"), QStringLiteral("system")));
-    object.insert(QStringLiteral("polishProvider"),
-                  stringReading(defaults, QStringLiteral("llmProvider"), QStringLiteral("gemini")));
-    object.insert(QStringLiteral("sttProvider"),
-                  stringReading(defaults, QStringLiteral("sttProvider"), QStringLiteral("openai")));
-    object.insert(QStringLiteral("systemVolumeMode"),
-                  stringReading(defaults, QStringLiteral("systemVolumeMode"), QStringLiteral("off")));
-    object.insert(QStringLiteral("retentionDays"), retentionDays);
-    object.insert(QStringLiteral("onboardingCompleted"), boolReading(defaults, QStringLiteral("onboardingCompleted")));
+                  appearanceMode.optionalValue(defaults).value_or(QStringLiteral("system")));
+    object.insert(QStringLiteral("polishProvider"), llmProvider.value(defaults));
+    object.insert(QStringLiteral("sttProvider"), sttProvider.value(defaults));
+    object.insert(QStringLiteral("systemVolumeMode"), systemVolumeMode.value(defaults));
+    object.insert(QStringLiteral("retentionDays"), retentionDays.value(defaults));
+    object.insert(QStringLiteral("onboardingCompleted"), onboardingCompleted.value(defaults));
 
     const QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Compact);
     if (json.isEmpty())

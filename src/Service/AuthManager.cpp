@@ -4,6 +4,7 @@
 #include "Foundation/DetachedTask.h"
 #include "Foundation/Log.h"
 #include "Foundation/NotificationCenter.h"
+#include "Foundation/SettingsKeys.h"
 #include "Foundation/UserDefaults.h"
 #include "Foundation/VantuError.h"
 #include "Models/DictationMode.h"
@@ -38,9 +39,6 @@ namespace vantu {
 namespace {
 
 const QString kAuthStateDidChange = QStringLiteral("authStateDidChange");
-const QString kPendingSignInKey = QStringLiteral("AuthManager.pendingSignInAt");
-const QString kPendingSignInStateKey = QStringLiteral("AuthManager.pendingSignInState");
-
 // 256 random bits, base64url without padding: safe in a query and in a callback address.
 QString newSignInState()
 {
@@ -229,8 +227,8 @@ void AuthManager::signIn(bool switchAccount)
         const QString next = QStringLiteral("/api/auth/app-signin?") + stateQuery;
         address.setQuery(QStringLiteral("next=") + QString::fromLatin1(QUrl::toPercentEncoding(next, "/")));
     }
-    m_defaults.setDouble(kPendingSignInKey, double(Clock::shared().now().toMSecsSinceEpoch()) / 1000.0);
-    m_defaults.setString(kPendingSignInStateKey, *state);
+    SettingsKeys::pendingSignInAt.set(m_defaults, double(Clock::shared().now().toMSecsSinceEpoch()) / 1000.0);
+    SettingsKeys::pendingSignInState.set(m_defaults, *state);
     // The state is not logged: with it, a callback would pass as the user's own.
     qCInfo(lcAuth).noquote() << QStringLiteral("Opening sign-in URL in the default browser: %1")
                                     .arg(address.adjusted(QUrl::RemoveQuery).toString(QUrl::FullyEncoded));
@@ -239,10 +237,9 @@ void AuthManager::signIn(bool switchAccount)
 
 std::optional<QString> AuthManager::pendingSignInState()
 {
-    const QVariant stored = m_defaults.object(kPendingSignInKey);
-    if (!stored.isValid())
+    if (!SettingsKeys::pendingSignInAt.hasValue(m_defaults))
         return std::nullopt;
-    const qint64 startedMs = qint64(m_defaults.doubleForKey(kPendingSignInKey) * 1000.0);
+    const qint64 startedMs = qint64(SettingsKeys::pendingSignInAt.value(m_defaults) * 1000.0);
     const qint64 ageMs = startedMs > 0 ? Clock::shared().now().toMSecsSinceEpoch() - startedMs : -1;
     const bool valid = ageMs >= 0
         && ageMs <= std::chrono::duration_cast<std::chrono::milliseconds>(pendingSignInLifetime).count();
@@ -250,13 +247,13 @@ std::optional<QString> AuthManager::pendingSignInState()
         clearPendingSignIn();
         return std::nullopt;
     }
-    return m_defaults.stringForKey(kPendingSignInStateKey).value_or(QString());
+    return SettingsKeys::pendingSignInState.value(m_defaults);
 }
 
 void AuthManager::clearPendingSignIn()
 {
-    m_defaults.remove(kPendingSignInKey);
-    m_defaults.remove(kPendingSignInStateKey);
+    SettingsKeys::pendingSignInAt.remove(m_defaults);
+    SettingsKeys::pendingSignInState.remove(m_defaults);
 }
 
 void AuthManager::handleCallback(const QString& address)

@@ -2,6 +2,7 @@
 
 #include "Foundation/AppInfo.h"
 #include "Foundation/Log.h"
+#include "Foundation/SettingsKeys.h"
 #include "Foundation/UserDefaults.h"
 #include "Platform/SecretStore.h"
 #include "Service/KeychainError.h"
@@ -12,9 +13,6 @@ VANTU_LOGGING_CATEGORY(lcKeychain, "KeychainManager")
 
 namespace vantu {
 namespace {
-
-const QString kMigratedV3 = QStringLiteral("KeychainMigratedV3");
-const QString kACLFixedV1 = QStringLiteral("KeychainACLFixedV1");
 
 constexpr KeychainManager::Key kAllKeys[] = {
     KeychainManager::Key::openaiAPIKey, KeychainManager::Key::geminiAPIKey, KeychainManager::Key::grokAPIKey,
@@ -109,12 +107,12 @@ void KeychainManager::remove(Key key) const
 
 void KeychainManager::migrateLegacyServicesV3(UserDefaults& defaults) const
 {
-    if (defaults.boolForKey(kMigratedV3))
+    if (SettingsKeys::keychainMigratedV3.value(defaults))
         return;
     m_store.removeAll(QStringLiteral("com.vantu.api"));
     m_store.removeAll(QStringLiteral("com.vantu.keychain"));
     qCInfo(lcKeychain) << "Deleted legacy keychain services (V1 + V2)";
-    defaults.setBool(kMigratedV3, true);
+    SettingsKeys::keychainMigratedV3.set(defaults, true);
 }
 
 void KeychainManager::migrateLegacyServicesV3() const
@@ -124,7 +122,7 @@ void KeychainManager::migrateLegacyServicesV3() const
 
 void KeychainManager::fixACLV1(UserDefaults& defaults) const
 {
-    if (defaults.boolForKey(kACLFixedV1))
+    if (SettingsKeys::keychainACLFixedV1.value(defaults))
         return;
     // One store holds every item here, so "every item of the service" spares the reserved accounts,
     // which nothing of this application may touch.
@@ -140,7 +138,7 @@ void KeychainManager::fixACLV1(UserDefaults& defaults) const
         }
     }
     qCInfo(lcKeychain) << "Deleted standard keychain items for ACL fix";
-    defaults.setBool(kACLFixedV1, true);
+    SettingsKeys::keychainACLFixedV1.set(defaults, true);
 }
 
 void KeychainManager::fixACLV1() const

@@ -2,6 +2,7 @@
 // system.
 #include "Audio/AudioDeviceManager.h"
 #include "Foundation/NotificationCenter.h"
+#include "Foundation/SettingsKeys.h"
 #include "Foundation/UserDefaults.h"
 #include "Platform/Fake/FakeAudioHardware.h"
 #include "Platform/Fake/FakeCrashReporter.h"
@@ -27,8 +28,8 @@ protected:
     {
         AudioHardware::setShared(&hardware);
         CrashReporter::setShared(&reporter);
-        for (const QString& key : {AudioDeviceManager::selectedDeviceUIDKey, AudioDeviceManager::selectedDeviceIDKey,
-                                   AudioDeviceManager::selectedDeviceNameKey})
+        for (const QString& key : {SettingsKeys::selectedAudioDeviceUID.key(), SettingsKeys::selectedAudioDeviceID.key(),
+                                   SettingsKeys::selectedAudioDeviceName.key()})
             defaults().remove(key);
         hardware.setDevices({
             device(1, QStringLiteral("ci_sink.monitor"), QStringLiteral("Monitor of Null Output"), false),
@@ -72,8 +73,8 @@ TEST_F(AudioDeviceManagerTest, StoredChoiceWinsWhileUsableAndFallsBackToTheDefau
     EXPECT_EQ(AudioDeviceManager::effectiveInputDeviceID(), 3u);
 
     AudioDeviceManager::selectDevice(2u);
-    EXPECT_EQ(defaults().stringForKey(AudioDeviceManager::selectedDeviceUIDKey), QStringLiteral("alsa_input.usb"));
-    EXPECT_EQ(defaults().stringForKey(AudioDeviceManager::selectedDeviceNameKey), QStringLiteral("USB Mic"));
+    EXPECT_EQ(defaults().stringForKey(SettingsKeys::selectedAudioDeviceUID.key()), QStringLiteral("alsa_input.usb"));
+    EXPECT_EQ(defaults().stringForKey(SettingsKeys::selectedAudioDeviceName.key()), QStringLiteral("USB Mic"));
     EXPECT_EQ(AudioDeviceManager::effectiveInputDeviceID(), 2u);
     const auto selected = reporter.breadcrumbs(QStringLiteral("audio.device"));
     ASSERT_EQ(selected.size(), 1);
@@ -84,11 +85,11 @@ TEST_F(AudioDeviceManagerTest, StoredChoiceWinsWhileUsableAndFallsBackToTheDefau
     // Disconnected: the default is used, the stored keys stay.
     hardware.setDevices({device(3, QStringLiteral("alsa_input.pci"), QStringLiteral("Built-in Mic"))});
     EXPECT_EQ(AudioDeviceManager::effectiveInputDeviceID(), 3u);
-    EXPECT_EQ(defaults().stringForKey(AudioDeviceManager::selectedDeviceUIDKey), QStringLiteral("alsa_input.usb"));
-    EXPECT_EQ(defaults().stringForKey(AudioDeviceManager::selectedDeviceNameKey), QStringLiteral("USB Mic"));
+    EXPECT_EQ(defaults().stringForKey(SettingsKeys::selectedAudioDeviceUID.key()), QStringLiteral("alsa_input.usb"));
+    EXPECT_EQ(defaults().stringForKey(SettingsKeys::selectedAudioDeviceName.key()), QStringLiteral("USB Mic"));
 
     // A stored UID that names a monitor is not a usable input.
-    defaults().setString(AudioDeviceManager::selectedDeviceUIDKey, QStringLiteral("ci_sink.monitor"));
+    defaults().setString(SettingsKeys::selectedAudioDeviceUID.key(), QStringLiteral("ci_sink.monitor"));
     hardware.setDevices({device(1, QStringLiteral("ci_sink.monitor"), QStringLiteral("Monitor"), false),
                          device(3, QStringLiteral("alsa_input.pci"), QStringLiteral("Built-in Mic"))});
     EXPECT_EQ(AudioDeviceManager::effectiveInputDeviceID(), 3u);
@@ -99,35 +100,35 @@ TEST_F(AudioDeviceManagerTest, StoredChoiceWinsWhileUsableAndFallsBackToTheDefau
 
 TEST_F(AudioDeviceManagerTest, LegacyNumericChoiceIsMigratedOnceAndKeptWhileItsDeviceIsGone)
 {
-    defaults().setInteger(AudioDeviceManager::selectedDeviceIDKey, 9);
+    defaults().setInteger(SettingsKeys::selectedAudioDeviceID.key(), 9);
     EXPECT_FALSE(AudioDeviceManager::selectedDeviceUID());
-    EXPECT_TRUE(hasKey(AudioDeviceManager::selectedDeviceIDKey));
+    EXPECT_TRUE(hasKey(SettingsKeys::selectedAudioDeviceID.key()));
     EXPECT_EQ(AudioDeviceManager::effectiveInputDeviceID(), 3u);
 
-    defaults().setInteger(AudioDeviceManager::selectedDeviceIDKey, 2);
+    defaults().setInteger(SettingsKeys::selectedAudioDeviceID.key(), 2);
     EXPECT_EQ(AudioDeviceManager::selectedDeviceUID(), QStringLiteral("alsa_input.usb"));
-    EXPECT_FALSE(hasKey(AudioDeviceManager::selectedDeviceIDKey));
-    EXPECT_EQ(defaults().stringForKey(AudioDeviceManager::selectedDeviceUIDKey), QStringLiteral("alsa_input.usb"));
-    EXPECT_EQ(defaults().stringForKey(AudioDeviceManager::selectedDeviceNameKey), QStringLiteral("USB Mic"));
+    EXPECT_FALSE(hasKey(SettingsKeys::selectedAudioDeviceID.key()));
+    EXPECT_EQ(defaults().stringForKey(SettingsKeys::selectedAudioDeviceUID.key()), QStringLiteral("alsa_input.usb"));
+    EXPECT_EQ(defaults().stringForKey(SettingsKeys::selectedAudioDeviceName.key()), QStringLiteral("USB Mic"));
 
     // Once migrated, the UID key answers even after the device's number changed.
     hardware.setDevices({device(12, QStringLiteral("alsa_input.usb"), QStringLiteral("USB Mic"))});
     EXPECT_EQ(AudioDeviceManager::effectiveInputDeviceID(), 12u);
 
-    defaults().setInteger(AudioDeviceManager::selectedDeviceIDKey, 0);
-    defaults().remove(AudioDeviceManager::selectedDeviceUIDKey);
+    defaults().setInteger(SettingsKeys::selectedAudioDeviceID.key(), 0);
+    defaults().remove(SettingsKeys::selectedAudioDeviceUID.key());
     EXPECT_FALSE(AudioDeviceManager::selectedDeviceUID());
 }
 
 TEST_F(AudioDeviceManagerTest, SelectingNoDeviceRemovesAllThreeKeys)
 {
     AudioDeviceManager::selectDevice(2u);
-    defaults().setInteger(AudioDeviceManager::selectedDeviceIDKey, 2);
+    defaults().setInteger(SettingsKeys::selectedAudioDeviceID.key(), 2);
     AudioDeviceManager::selectDevice(std::nullopt);
     EXPECT_EQ(reporter.breadcrumbs().last().message, QStringLiteral("Reset to system default (from: USB Mic)"));
-    EXPECT_FALSE(hasKey(AudioDeviceManager::selectedDeviceUIDKey));
-    EXPECT_FALSE(hasKey(AudioDeviceManager::selectedDeviceIDKey));
-    EXPECT_FALSE(hasKey(AudioDeviceManager::selectedDeviceNameKey));
+    EXPECT_FALSE(hasKey(SettingsKeys::selectedAudioDeviceUID.key()));
+    EXPECT_FALSE(hasKey(SettingsKeys::selectedAudioDeviceID.key()));
+    EXPECT_FALSE(hasKey(SettingsKeys::selectedAudioDeviceName.key()));
     EXPECT_EQ(AudioDeviceManager::effectiveInputDeviceID(), 3u);
 }
 
@@ -140,9 +141,9 @@ TEST_F(AudioDeviceManagerTest, ChoosingADeviceWithoutUIDDropsThePreviousChoice)
     ASSERT_EQ(AudioDeviceManager::effectiveInputDeviceID(), 2u);
 
     AudioDeviceManager::selectDevice(5u);
-    EXPECT_EQ(defaults().integerForKey(AudioDeviceManager::selectedDeviceIDKey), 5);
-    EXPECT_FALSE(hasKey(AudioDeviceManager::selectedDeviceUIDKey));
-    EXPECT_FALSE(hasKey(AudioDeviceManager::selectedDeviceNameKey));
+    EXPECT_EQ(defaults().integerForKey(SettingsKeys::selectedAudioDeviceID.key()), 5);
+    EXPECT_FALSE(hasKey(SettingsKeys::selectedAudioDeviceUID.key()));
+    EXPECT_FALSE(hasKey(SettingsKeys::selectedAudioDeviceName.key()));
     EXPECT_NE(AudioDeviceManager::effectiveInputDeviceID(), 2u);
 }
 

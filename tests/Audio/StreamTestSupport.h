@@ -6,6 +6,7 @@
 
 #include "Audio/AudioDeviceManager.h"
 #include "Audio/AudioStreamHub.h"
+#include "Foundation/SettingsKeys.h"
 #include "Foundation/UserDefaults.h"
 #include "Platform/Fake/FakeAudioHardware.h"
 #include "Platform/Fake/FakeCrashReporter.h"
@@ -113,8 +114,8 @@ protected:
     {
         AudioHardware::setShared(&hardware);
         CrashReporter::setShared(&reporter);
-        for (const QString& key : {AudioDeviceManager::selectedDeviceUIDKey, AudioDeviceManager::selectedDeviceIDKey,
-                                   AudioDeviceManager::selectedDeviceNameKey, AudioStreamHub::alwaysListeningKey})
+        for (const QString& key : {SettingsKeys::selectedAudioDeviceUID.key(), SettingsKeys::selectedAudioDeviceID.key(),
+                                   SettingsKeys::selectedAudioDeviceName.key(), SettingsKeys::alwaysListening.key()})
             UserDefaults::standard().remove(key);
         hardware.setDevices({
             AudioHardwareDevice{usbMic, QStringLiteral("usb-mic"), QStringLiteral("USB Mic"), true, AudioTransport::external},
@@ -133,7 +134,7 @@ protected:
         CrashReporter::setShared(nullptr);
     }
 
-    static void setAlwaysListening(bool on) { UserDefaults::standard().setBool(AudioStreamHub::alwaysListeningKey, on); }
+    static void setAlwaysListening(bool on) { UserDefaults::standard().setBool(SettingsKeys::alwaysListening.key(), on); }
 
     // Delivers `count` buffers of the counting signal (continuing where the last call ended) on
     // `device` and waits until the stream has handed them out. Returns false when the device had no

@@ -2,6 +2,7 @@
 // source's properties and change notifications. Each test loads its own sources.
 #include "Audio/AudioDeviceManager.h"
 #include "Foundation/NotificationCenter.h"
+#include "Foundation/SettingsKeys.h"
 #include "Foundation/UserDefaults.h"
 #include "PulseTestServer.h"
 #include "Support/TestSupport.h"
@@ -28,8 +29,8 @@ protected:
     void SetUp() override
     {
         VANTU_REQUIRE_PULSEAUDIO();
-        for (const QString& key : {AudioDeviceManager::selectedDeviceUIDKey, AudioDeviceManager::selectedDeviceIDKey,
-                                   AudioDeviceManager::selectedDeviceNameKey})
+        for (const QString& key : {SettingsKeys::selectedAudioDeviceUID.key(), SettingsKeys::selectedAudioDeviceID.key(),
+                                   SettingsKeys::selectedAudioDeviceName.key()})
             UserDefaults::standard().remove(key);
         AudioDeviceManager::startListening();
         suffix = QString::number(QCoreApplication::applicationPid());
@@ -108,8 +109,8 @@ TEST_F(PulseDevicesTest, StoredChoiceIsEffectiveWhileLoadedAndTheDefaultAfterwar
     ASSERT_TRUE(setDefaultSource(name(QStringLiteral("vantu_other"))));
 
     AudioDeviceManager::selectDevice(chosen);
-    EXPECT_EQ(UserDefaults::standard().stringForKey(AudioDeviceManager::selectedDeviceUIDKey), chosenName);
-    EXPECT_EQ(UserDefaults::standard().stringForKey(AudioDeviceManager::selectedDeviceNameKey), QStringLiteral("Chosen Mic"));
+    EXPECT_EQ(UserDefaults::standard().stringForKey(SettingsKeys::selectedAudioDeviceUID.key()), chosenName);
+    EXPECT_EQ(UserDefaults::standard().stringForKey(SettingsKeys::selectedAudioDeviceName.key()), QStringLiteral("Chosen Mic"));
     EXPECT_EQ(AudioDeviceManager::effectiveInputDeviceID(), chosen);
 
     // The source goes away: the default input is effective, the stored keys stay.
@@ -124,25 +125,25 @@ TEST_F(PulseDevicesTest, StoredChoiceIsEffectiveWhileLoadedAndTheDefaultAfterwar
     ASSERT_TRUE(server.unload(remapModule));
     ASSERT_TRUE(test::waitUntil([&] { return !AudioDeviceManager::isAlive(chosen); }));
     EXPECT_EQ(AudioDeviceManager::effectiveInputDeviceID(), other);
-    EXPECT_EQ(UserDefaults::standard().stringForKey(AudioDeviceManager::selectedDeviceUIDKey), chosenName);
-    EXPECT_EQ(UserDefaults::standard().stringForKey(AudioDeviceManager::selectedDeviceNameKey), QStringLiteral("Chosen Mic"));
+    EXPECT_EQ(UserDefaults::standard().stringForKey(SettingsKeys::selectedAudioDeviceUID.key()), chosenName);
+    EXPECT_EQ(UserDefaults::standard().stringForKey(SettingsKeys::selectedAudioDeviceName.key()), QStringLiteral("Chosen Mic"));
 
     AudioDeviceManager::selectDevice(std::nullopt);
-    EXPECT_FALSE(UserDefaults::standard().hasStoredValue(AudioDeviceManager::selectedDeviceUIDKey));
-    EXPECT_FALSE(UserDefaults::standard().hasStoredValue(AudioDeviceManager::selectedDeviceIDKey));
-    EXPECT_FALSE(UserDefaults::standard().hasStoredValue(AudioDeviceManager::selectedDeviceNameKey));
+    EXPECT_FALSE(UserDefaults::standard().hasStoredValue(SettingsKeys::selectedAudioDeviceUID.key()));
+    EXPECT_FALSE(UserDefaults::standard().hasStoredValue(SettingsKeys::selectedAudioDeviceID.key()));
+    EXPECT_FALSE(UserDefaults::standard().hasStoredValue(SettingsKeys::selectedAudioDeviceName.key()));
 }
 
 TEST_F(PulseDevicesTest, LegacyNumericChoiceIsMigratedToTheSourceName)
 {
     const quint32 legacy = addSource(QStringLiteral("vantu_legacy"), QStringLiteral("device.description='Legacy Mic'"));
     ASSERT_NE(legacy, 0u);
-    UserDefaults::standard().setInteger(AudioDeviceManager::selectedDeviceIDKey, legacy);
+    UserDefaults::standard().setInteger(SettingsKeys::selectedAudioDeviceID.key(), legacy);
 
     EXPECT_EQ(AudioDeviceManager::effectiveInputDeviceID(), legacy);
-    EXPECT_EQ(UserDefaults::standard().stringForKey(AudioDeviceManager::selectedDeviceUIDKey), name(QStringLiteral("vantu_legacy")));
-    EXPECT_EQ(UserDefaults::standard().stringForKey(AudioDeviceManager::selectedDeviceNameKey), QStringLiteral("Legacy Mic"));
-    EXPECT_FALSE(UserDefaults::standard().hasStoredValue(AudioDeviceManager::selectedDeviceIDKey));
+    EXPECT_EQ(UserDefaults::standard().stringForKey(SettingsKeys::selectedAudioDeviceUID.key()), name(QStringLiteral("vantu_legacy")));
+    EXPECT_EQ(UserDefaults::standard().stringForKey(SettingsKeys::selectedAudioDeviceName.key()), QStringLiteral("Legacy Mic"));
+    EXPECT_FALSE(UserDefaults::standard().hasStoredValue(SettingsKeys::selectedAudioDeviceID.key()));
 }
 
 TEST_F(PulseDevicesTest, ClassifiesSourcesByTheirProperties)

@@ -5,6 +5,7 @@
 #include "Audio/AudioRecorder.h"
 #include "Audio/AudioStreamHub.h"
 #include "Audio/SynthesizedAudio.h"
+#include "Foundation/SettingsKeys.h"
 #include "Foundation/UserDefaults.h"
 #include "PulseTestServer.h"
 #include "Support/TestSupport.h"
@@ -28,7 +29,7 @@ protected:
     {
         VANTU_REQUIRE_PULSEAUDIO();
         AudioDeviceManager::startListening();
-        UserDefaults::standard().remove(AudioStreamHub::alwaysListeningKey);
+        UserDefaults::standard().remove(SettingsKeys::alwaysListening.key());
         ASSERT_TRUE(dir.isValid());
         const QString suffix = QString::number(QCoreApplication::applicationPid());
         feedSink = QStringLiteral("vantu_hub_feed_") + suffix;
@@ -44,7 +45,7 @@ protected:
     {
         hub.reset();
         AudioDeviceManager::selectDevice(std::nullopt);
-        UserDefaults::standard().remove(AudioStreamHub::alwaysListeningKey);
+        UserDefaults::standard().remove(SettingsKeys::alwaysListening.key());
     }
 
     // Record streams on the server's sources (one line each).
@@ -76,7 +77,7 @@ TEST_F(PulseStreamHubTest, TheRecordStreamOpensWithTheFirstSubscriberAndClosesWi
     hub->unsubscribe(second);
     EXPECT_TRUE(test::waitUntil([&] { return sourceOutputs() == before; }));
 
-    UserDefaults::standard().setBool(AudioStreamHub::alwaysListeningKey, true);
+    UserDefaults::standard().setBool(SettingsKeys::alwaysListening.key(), true);
     hub->ensureRunning();
     EXPECT_TRUE(test::waitUntil([&] { return sourceOutputs() == before + 1; }));
     hub->unsubscribe(hub->subscribe([](const AudioBuffer&) {}).id);
