@@ -10,7 +10,7 @@
 #include "Dictation/TranscriptionService.h"
 #include "Foundation/Log.h"
 #include "Foundation/NotificationCenter.h"
-#include "Foundation/UserDefaults.h"
+#include "Foundation/SettingsKeys.h"
 #include "Foundation/VantuError.h"
 #include "Localization/SpeechLanguage.h"
 #include "Models/DictationRecord.h"
@@ -29,8 +29,6 @@ namespace vantu {
 
 namespace {
 
-const QString speechLanguageKey = QStringLiteral("speechLanguage");
-const QString saveAudioRecordingKey = QStringLiteral("saveAudioRecording");
 
 using Outcome = DictationPipeline::Outcome;
 
@@ -116,7 +114,7 @@ QCoro::Task<DictationPipeline::Outcome> DictationPipeline::run(Input input)
     if (mode && mode->languageCode)
         locale = *mode->languageCode;
     else
-        locale = UserDefaults::standard().stringForKey(speechLanguageKey).value_or(defaultLocale);
+        locale = SettingsKeys::speechLanguage.value();
     const std::optional<QString> outputLocale = mode ? mode->outputLanguage : std::nullopt;
     const std::optional<QString> customInstructions = mode ? std::optional<QString>(mode->customInstructions) : std::nullopt;
     const QString speechFamily = PolishPrompts::languageFamily(SpeechLanguage::find(locale).localeCode);
@@ -202,7 +200,7 @@ QCoro::Task<DictationPipeline::Outcome> DictationPipeline::run(Input input)
 
     // History.
     if (context && !finalText.isEmpty()) {
-        const bool keepAudio = UserDefaults::standard().boolForKey(saveAudioRecordingKey);
+        const bool keepAudio = SettingsKeys::saveAudioRecording.value();
         const qint64 characters = Graphemes::count(finalText);
         auto record = std::make_shared<DictationRecord>(
             transcript, finalText, input.duration, characters,
