@@ -177,7 +177,12 @@ private:
     // True while the dictation `serial` is still the current one and was not cancelled.
     bool isCurrent(quint64 serial, const CancellationToken& cancellation) const;
     void discard();
-    void insertText(const QString& text);
+    // Asks the desktop which application is in front and whether it takes text, then pastes or
+    // offers the copy prompt.
+    QCoro::Task<void> insertText(QString text);
+    // The automatic mode of the application found for this dictation, and the indicator's label;
+    // while recording without a hand-picked mode.
+    void resolveDetectedMode();
     void resetSession();
     void installEscapeHandler();
     void endProcessingTask(quint64 id);

@@ -161,6 +161,8 @@ void VantuAPIClient::checkAddress(const QUrl& url) const
 
 void VantuAPIClient::applyCommonHeaders(QNetworkRequest& request) const
 {
+    // From the keychain's memory once the session was restored: a request never waits on the
+    // secret store.
     const std::optional<QString> token = m_keychain.load(KeychainManager::Key::jwtToken);
     if (!token || token->isEmpty())
         throw VantuAPIError::notAuthenticated();

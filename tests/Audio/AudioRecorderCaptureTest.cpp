@@ -76,6 +76,7 @@ TEST_F(AudioRecorderCaptureTest, StopWhenIdleReturnsNothing)
     recorder.startCapture();
     EXPECT_TRUE(recorder.stopCapture());
     EXPECT_FALSE(recorder.stopCapture());
+    hub->waitForPendingWork();
     EXPECT_FALSE(hub->isRunning()) << "the recorder's leave closed the stream";
 }
 
