@@ -363,7 +363,8 @@ TEST_F(AudioStreamHubTest, AStoppedStreamReopensOnADeviceChangeOnlyForSomeone)
     ASSERT_TRUE(test::waitUntil([&] { return !hub->isRunning(); }));
     hardware.setDefaultInputDeviceId(headset);
     ASSERT_TRUE(test::waitUntil([&] { return hub->currentDeviceID() == headset; }));
-    EXPECT_TRUE(hub->isIdleSuspensionArmed());
+    // The reopened stream's suspension is armed on the GUI thread once the switch is done.
+    EXPECT_TRUE(test::waitUntil([&] { return hub->isIdleSuspensionArmed(); }));
     clock->advance(300s);
     ASSERT_TRUE(test::waitUntil([&] { return !hub->isRunning(); }));
 }
@@ -396,6 +397,7 @@ TEST_F(AudioStreamHubTest, WithoutALiveDeviceSubscribersWaitAndTheNextDeviceStar
     hardware.setDevices({});
     hardware.setDefaultInputDeviceId(0);
     ASSERT_TRUE(test::waitUntil([&] { return !hub->isRunning(); }));
+    hub->waitForPendingWork();
     EXPECT_EQ(hub->subscriberCount(), 1);
     EXPECT_TRUE(log.messages("AudioStreamHub").contains(QStringLiteral("New device 0 is not alive after switch")));
     hub->unsubscribe(subscription.id);
@@ -414,7 +416,6 @@ TEST_F(AudioStreamHubTest, AHandlerMayUnsubscribeItselfAndTheStreamClosesWithout
             std::lock_guard lock(idMutex);
             if (id)
                 hub->unsubscribe(*id);
-                hub->waitForPendingWork();
         });
     }
     ASSERT_TRUE(feed(1));

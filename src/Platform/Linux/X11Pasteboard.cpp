@@ -11,7 +11,6 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 
-#include <poll.h>
 #include <qcorofuture.h>
 
 VANTU_LOGGING_CATEGORY(lcX11Pasteboard, "X11Pasteboard")
@@ -190,32 +189,12 @@ void X11Pasteboard::serve(XEvent& event)
         qCDebug(lcX11Pasteboard) << "Clipboard requestor went away during a transfer";
 }
 
-bool X11Pasteboard::waitForEvent(const std::function<bool(XEvent&)>& match, QDeadlineTimer deadline)
-{
-    Display* display = m_connection.display();
-    XFlush(display);
-    for (;;) {
-        while (XPending(display) > 0) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (match(event))
-                return true;
-            dispatch(event);
-        }
-        const qint64 remaining = deadline.remainingTime();
-        if (remaining == 0)
-            return false;
-        pollfd descriptor{ConnectionNumber(display), POLLIN, 0};
-        poll(&descriptor, 1, int(qMin<qint64>(remaining, 100)));
-    }
-}
-
 unsigned long X11Pasteboard::serverTime()
 {
     Display* display = m_connection.display();
     XChangeProperty(display, m_window, m_timestampProperty, XA_STRING, 8, PropModeAppend, nullptr, 0);
     Time time = CurrentTime;
-    waitForEvent(
+    m_connection.waitForEvent(
         [&](XEvent& event) {
             if (event.type == PropertyNotify && event.xproperty.window == m_window
                 && event.xproperty.atom == m_timestampProperty) {
@@ -224,7 +203,7 @@ unsigned long X11Pasteboard::serverTime()
             }
             return false;
         },
-        QDeadlineTimer(1000));
+        QDeadlineTimer(1000), [this](XEvent& event) { dispatch(event); });
     return time;
 }
 

@@ -37,8 +37,6 @@ private:
     void processPendingEvents();
     void dispatch(_XEvent& event);
     void serve(_XEvent& event);
-    // Processes events until `match` accepts one (which is not dispatched) or the deadline passes.
-    bool waitForEvent(const std::function<bool(_XEvent&)>& match, QDeadlineTimer deadline);
     // What this process holds, or that nobody holds anything; absent when another client owns the
     // clipboard.
     std::optional<QList<PasteboardItem>> ownContents();

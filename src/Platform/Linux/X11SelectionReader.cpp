@@ -5,8 +5,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include <poll.h>
-
 #include <cstring>
 
 VANTU_LOGGING_CATEGORY(lcX11SelectionReader, "X11SelectionReader")
@@ -48,32 +46,13 @@ X11SelectionReader::~X11SelectionReader()
         XDestroyWindow(m_connection.display(), m_window);
 }
 
-bool X11SelectionReader::waitForEvent(const std::function<bool(XEvent&)>& match, QDeadlineTimer deadline)
-{
-    Display* display = m_connection.display();
-    XFlush(display);
-    for (;;) {
-        while (XPending(display) > 0) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (match(event))
-                return true;
-        }
-        const qint64 remaining = deadline.remainingTime();
-        if (remaining == 0)
-            return false;
-        pollfd descriptor{ConnectionNumber(display), POLLIN, 0};
-        poll(&descriptor, 1, int(qMin<qint64>(remaining, 100)));
-    }
-}
-
 std::optional<QByteArray> X11SelectionReader::convert(unsigned long target, QDeadlineTimer deadline, int* format)
 {
     Display* display = m_connection.display();
     XDeleteProperty(display, m_window, m_transferProperty);
     XConvertSelection(display, m_clipboard, target, m_transferProperty, m_window, CurrentTime);
     Atom replyProperty = None;
-    const bool answered = waitForEvent(
+    const bool answered = m_connection.waitForEvent(
         [&](XEvent& event) {
             if (event.type == SelectionNotify && event.xselection.requestor == m_window
                 && event.xselection.selection == m_clipboard && event.xselection.target == target) {
@@ -97,7 +76,7 @@ std::optional<QByteArray> X11SelectionReader::convert(unsigned long target, QDea
     // chunk of length zero ends it.
     QByteArray data;
     for (;;) {
-        const bool chunk = waitForEvent(
+        const bool chunk = m_connection.waitForEvent(
             [&](XEvent& event) {
                 return event.type == PropertyNotify && event.xproperty.window == m_window
                     && event.xproperty.atom == m_transferProperty && event.xproperty.state == PropertyNewValue;

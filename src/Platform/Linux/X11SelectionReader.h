@@ -4,10 +4,7 @@
 #include "Platform/Pasteboard.h"
 
 #include <QDeadlineTimer>
-#include <functional>
 #include <optional>
-
-union _XEvent;
 
 namespace vantu {
 
@@ -31,8 +28,6 @@ public:
     QList<PasteboardItem> readItems();
 
 private:
-    // Processes events until `match` accepts one or the deadline passes.
-    bool waitForEvent(const std::function<bool(_XEvent&)>& match, QDeadlineTimer deadline);
     std::optional<QByteArray> convert(unsigned long target, QDeadlineTimer deadline, int* format);
 
     X11Connection m_connection;
