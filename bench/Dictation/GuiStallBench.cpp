@@ -259,9 +259,26 @@ void BM_LongestGuiStallDuringADictation(benchmark::State& state)
     state.counters["peer_delay_per_question_ms"] = double(accessibilityDelay.count());
 }
 
+// The same probe while the GUI thread only waits for events, as long as one dictation takes: the
+// floor that the machine's own scheduling sets under the figure above.
+void BM_LongestGuiStallWhileIdle(benchmark::State& state)
+{
+    QObject guiObject;
+    double longest = 0;
+    for (auto _ : state) {
+        StallProbe probe(&guiObject);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        pumpUntil([&] { return elapsed.elapsed() >= 600; });
+        longest = std::max(longest, probe.longestMs());
+    }
+    state.counters["longest_gui_stall_ms"] = longest;
+}
+
 } // namespace
 
 BENCHMARK(BM_LongestGuiStallDuringADictation)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongestGuiStallWhileIdle)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -105,21 +105,21 @@ TEST_F(ClipboardInserterTest, terminalsGetControlShiftVAndOtherApplicationsContr
 {
     using Event = FakeSyntheticKeyboard::Event;
     struct Case {
-        std::optional<RunningApplication> front;
+        QString receiver; // the application in front; empty: none could be told
         Qt::KeyboardModifiers chord;
     };
     const QList<Case> cases = {
-        {RunningApplication{10, QStringLiteral("org.gnome.TextEditor"), {}}, Qt::ControlModifier},
-        {RunningApplication{11, QStringLiteral("org.gnome.Terminal"), {}}, Qt::ControlModifier | Qt::ShiftModifier},
-        {RunningApplication{12, QStringLiteral("XTerm"), {}}, Qt::ControlModifier | Qt::ShiftModifier},
-        {std::nullopt, Qt::ControlModifier},
+        {QStringLiteral("org.gnome.TextEditor"), Qt::ControlModifier},
+        {QStringLiteral("org.gnome.Terminal"), Qt::ControlModifier | Qt::ShiftModifier},
+        {QStringLiteral("XTerm"), Qt::ControlModifier | Qt::ShiftModifier},
+        {QString(), Qt::ControlModifier},
     };
     for (const Case& c : cases) {
         FakeSyntheticKeyboard recorder;
         SyntheticKeyboard::setShared(&recorder);
-        ClipboardInserter::insert(QStringLiteral("text"), c.front ? c.front->bundleID : QString());
+        ClipboardInserter::insert(QStringLiteral("text"), c.receiver);
         EXPECT_EQ(recorder.events(), (QList<Event>{{Qt::Key_V, c.chord, true}, {Qt::Key_V, c.chord, false}}))
-            << (c.front ? c.front->bundleID.toStdString() : "no application");
+            << (c.receiver.isEmpty() ? "no application" : c.receiver.toStdString());
         clock->advance(500ms);
     }
 }

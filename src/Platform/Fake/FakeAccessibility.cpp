@@ -11,6 +11,16 @@ std::shared_ptr<FakeAccessibleElement> FakeAccessibleElement::addChild(Accessibl
     return child;
 }
 
+FakeAccessibility& FakeAccessibility::operator=(FakeAccessibility&& other)
+{
+    std::scoped_lock lock(m_mutex, other.m_mutex);
+    m_focused = std::move(other.m_focused);
+    m_windows = std::move(other.m_windows);
+    m_windowQueries = other.m_windowQueries;
+    m_abandoned = other.m_abandoned;
+    return *this;
+}
+
 std::shared_ptr<AccessibleElement> FakeAccessibility::focusedElement(qint64 processID)
 {
     std::unique_lock lock(m_mutex);

@@ -48,6 +48,10 @@ private:
 // instead of hanging it.
 class FakeAccessibility final : public Accessibility {
 public:
+    FakeAccessibility() = default;
+    // Takes the other fake's answers and counts (a test starting afresh); a hold is not taken over.
+    FakeAccessibility& operator=(FakeAccessibility&& other);
+
     std::shared_ptr<AccessibleElement> focusedElement(qint64 processID) override;
     std::shared_ptr<AccessibleElement> focusedWindow(qint64 processID) override;
 
