@@ -32,6 +32,7 @@
 #include "Service/KeychainManager.h"
 #include "Service/VantuAPIClient.h"
 #include "Support/OrchestratorFakes.h"
+#include "DictationBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,6 +53,7 @@
 
 using namespace vantu;
 using namespace std::chrono_literals;
+using vantu::bench::pumpUntil;
 
 namespace {
 
@@ -207,21 +209,6 @@ const CapturedAudio& capturedDictation(int seconds)
     return cache.emplace(seconds, std::move(audio)).first->second;
 }
 
-// Processes events until `done` holds; false after `guard` of real time.
-bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds guard = 60s)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QTimer tick;
-    tick.start(1);
-    while (!done()) {
-        if (elapsed.elapsed() > guard.count())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
 // Everything the orchestrator stands on, made once for the process.
 struct Bench {
     Bench()
@@ -238,10 +225,7 @@ struct Bench {
         pumpUntil([this] { return auth.profileFetchesInFlight() == 0; });
         container = std::make_unique<ModelContainer>(vantuSchema(), storeDir.filePath(QStringLiteral("vantu.store")));
         recorder = std::make_shared<PreparedRecorder>();
-        orchestrator = std::make_unique<RecordingOrchestrator>(RecordingOrchestrator::Collaborators{
-            std::make_unique<test::FakeIndicatorPanel>(), recorder, &client, &auth, [](SoundEffectPlayer::Effect) {}});
-        orchestrator->setModelContext(&container->mainContext());
-        orchestrator->setup();
+        orchestrator = vantu::bench::makeOrchestrator(recorder, client, auth, container->mainContext());
     }
     ~Bench()
     {
@@ -322,26 +306,5 @@ BENCHMARK(BM_StopToFirstUploadByte)->Arg(10)->Arg(60)->UseManualTime()->MinTime(
 
 int main(int argc, char** argv)
 {
-    // Settings, store and caches of this run stay in a folder of its own.
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/vantu-bench-XXXXXX"));
-    if (!home.isValid())
-        return 2;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
-    // Each run logs (and, without a desktop, warns that no application is in front); keep the log
-    // out of the measurement.
-    QLoggingCategory::setFilterRules(QStringLiteral("ai.vantu.app.*.info=false\nai.vantu.app.*.warning=false"));
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    {
-        Bench instance;
-        benchInstance = &instance;
-        benchmark::RunSpecifiedBenchmarks();
-        benchInstance = nullptr;
-    }
-    benchmark::Shutdown();
-    return 0;
+    return vantu::bench::runBenchmarks(argc, argv, benchInstance);
 }

@@ -49,10 +49,12 @@ AudioStreamHub::AudioStreamHub(QObject* parent)
 
 AudioStreamHub::~AudioStreamHub()
 {
-    std::lock_guard lock(m_stateMutex);
-    cancelIdleTimerLocked();
+    // Nothing queued may run once the rest of this object is gone.
+    waitForPendingWork();
+    cancelIdleSuspension();
     delete m_idleTimer;
     m_idleTimer = nullptr;
+    std::lock_guard lock(m_stateMutex);
     teardownLocked();
     m_ringBuffer.removeAll();
 }
@@ -70,23 +72,32 @@ int AudioStreamHub::subscriberCount() const
 
 bool AudioStreamHub::isIdleSuspensionArmed() const
 {
-    std::lock_guard lock(m_stateMutex);
+    std::lock_guard lock(m_idleMutex);
     return m_idleArmed;
+}
+
+void AudioStreamHub::waitForPendingWork()
+{
+    if (m_controlQueue.isCurrent())
+        return;
+    m_controlQueue.sync([] {});
 }
 
 void AudioStreamHub::ensureRunning()
 {
-    std::lock_guard lock(m_stateMutex);
-    if (m_isRunning.load())
-        return;
     // Followed from here on even when the device is missing now: plugging one in starts the stream.
     installDeviceObserver();
-    const quint32 device = AudioDeviceManager::effectiveInputDeviceID();
-    if (!AudioDeviceManager::isAlive(device)) {
-        qCWarning(lcAudioStreamHub, "Device %u is not alive, deferring start", device);
-        return;
-    }
-    startLocked(device);
+    m_controlQueue.async([this] {
+        std::lock_guard lock(m_stateMutex);
+        if (m_isRunning.load())
+            return;
+        const quint32 device = AudioDeviceManager::effectiveInputDeviceID();
+        if (!AudioDeviceManager::isAlive(device)) {
+            qCWarning(lcAudioStreamHub, "Device %u is not alive, deferring start", device);
+            return;
+        }
+        startLocked(device);
+    });
 }
 
 bool AudioStreamHub::startLocked(quint32 deviceID)
@@ -96,6 +107,7 @@ bool AudioStreamHub::startLocked(quint32 deviceID)
     for (int attempt = 1; attempt <= startAttempts; ++attempt) {
         if (attempt > 1) {
             qCInfo(lcAudioStreamHub, "PulseAudio stream start retry %ld/%ld", long(attempt), long(startAttempts));
+            // On the control queue, never on the GUI thread.
             Clock::shared().sleep(retryStep * (attempt - 1));
         }
         auto recorder = std::make_unique<AUHALInputRecorder>();
@@ -131,8 +143,8 @@ bool AudioStreamHub::startLocked(quint32 deviceID)
                              {{QStringLiteral("deviceID"), QVariant::fromValue<quint32>(deviceID)},
                               {QStringLiteral("attempt"), attempt}});
         // A stream started by a subscription follows device changes too, not only one started at
-        // launch.
-        installDeviceObserver();
+        // launch. The observation belongs to the GUI thread.
+        QMetaObject::invokeMethod(this, [this] { installDeviceObserver(); }, Qt::QueuedConnection);
         return true;
     }
 
@@ -161,19 +173,30 @@ void AudioStreamHub::teardownLocked()
     qCInfo(lcAudioStreamHub, "AudioStreamHub PulseAudio stream torn down");
 }
 
-void AudioStreamHub::cancelIdleTimerLocked()
+void AudioStreamHub::cancelIdleSuspension()
 {
-    // A suspension already queued for the idle queue sees the new generation and does nothing.
-    ++m_idleGeneration;
-    m_idleArmed = false;
+    {
+        // A suspension already queued for the control queue sees the new generation and does nothing.
+        std::lock_guard lock(m_idleMutex);
+        ++m_idleGeneration;
+        m_idleArmed = false;
+    }
     if (isOnOwnThread() && m_idleTimer)
         m_idleTimer->stop();
 }
 
-void AudioStreamHub::restartIfSuspendedLocked()
+void AudioStreamHub::requestRestart()
 {
-    cancelIdleTimerLocked();
-    if (m_isRunning.load())
+    m_controlQueue.async([this] {
+        std::lock_guard lock(m_stateMutex);
+        restartForSubscribersLocked();
+    });
+}
+
+void AudioStreamHub::restartForSubscribersLocked()
+{
+    // Whoever asked may have left again before this step ran.
+    if (m_isRunning.load() || subscriberCount() == 0)
         return;
     const quint32 device = AudioDeviceManager::effectiveInputDeviceID();
     if (!AudioDeviceManager::isAlive(device)) {
@@ -184,10 +207,9 @@ void AudioStreamHub::restartIfSuspendedLocked()
     startLocked(device);
 }
 
-AudioStreamHub::SubscriberID AudioStreamHub::registerHandler(BufferHandler handler)
+AudioStreamHub::SubscriberID AudioStreamHub::registerHandlerLocked(BufferHandler handler)
 {
     const SubscriberID id{QUuid::createUuid()};
-    std::lock_guard lock(m_subscriberLock);
     m_subscribers.append({id, std::move(handler)});
     return id;
 }
@@ -203,28 +225,32 @@ AudioStreamHub::Subscription AudioStreamHub::subscribe(BufferHandler handler)
 
 AudioStreamHub::SubscriberID AudioStreamHub::subscribe(BufferHandler handler, PreRollHandler takePreRoll)
 {
-    std::lock_guard lock(m_stateMutex);
-    restartIfSuspendedLocked();
-    if (!m_auhal) {
-        if (takePreRoll)
-            takePreRoll({});
-        return registerHandler(std::move(handler));
-    }
-    // handleBuffer runs on the same serial queue: no buffer arrives between the drain and the
-    // registration, so each one is either in the pre-roll or delivered to the handler.
-    return m_auhal->processingQueue().sync([&] {
+    cancelIdleSuspension();
+    SubscriberID id;
+    {
+        // handleBuffer appends to the ring and picks its handlers under the same lock: no buffer
+        // arrives between the drain and the registration, and the pre-roll is handed over before
+        // the handler's first live buffer.
+        std::lock_guard lock(m_subscriberLock);
         const AudioBufferList preRoll = m_ringBuffer.drain();
         if (takePreRoll)
             takePreRoll(preRoll);
-        return registerHandler(std::move(handler));
-    });
+        id = registerHandlerLocked(std::move(handler));
+    }
+    requestRestart();
+    return id;
 }
 
 AudioStreamHub::SubscriberID AudioStreamHub::addLiveSubscriber(BufferHandler handler)
 {
-    std::lock_guard lock(m_stateMutex);
-    restartIfSuspendedLocked();
-    return registerHandler(std::move(handler));
+    cancelIdleSuspension();
+    SubscriberID id;
+    {
+        std::lock_guard lock(m_subscriberLock);
+        id = registerHandlerLocked(std::move(handler));
+    }
+    requestRestart();
+    return id;
 }
 
 void AudioStreamHub::unsubscribe(const SubscriberID& id)
@@ -252,9 +278,13 @@ void AudioStreamHub::lastSubscriberLeft()
         return; // someone subscribed again in the meantime
     if (!SettingsKeys::alwaysListening.value()) {
         qCInfo(lcAudioStreamHub, "alwaysListening=false — teardown immediately after unsubscribe");
-        std::lock_guard lock(m_stateMutex);
-        teardownLocked();
-        m_ringBuffer.removeAll();
+        m_controlQueue.async([this] {
+            std::lock_guard lock(m_stateMutex);
+            if (subscriberCount() > 0)
+                return; // a subscription came in before this step ran
+            teardownLocked();
+            m_ringBuffer.removeAll();
+        });
         return;
     }
     armIdleTimer();
@@ -262,15 +292,18 @@ void AudioStreamHub::lastSubscriberLeft()
 
 void AudioStreamHub::armIdleTimer()
 {
-    std::lock_guard lock(m_stateMutex);
-    cancelIdleTimerLocked();
-    const quint64 generation = m_idleGeneration;
-    m_idleArmed = true;
+    cancelIdleSuspension();
+    quint64 generation = 0;
+    {
+        std::lock_guard lock(m_idleMutex);
+        generation = m_idleGeneration;
+        m_idleArmed = true;
+    }
     delete m_idleTimer; // on the GUI thread, never from its own timeout
     m_idleTimer = Clock::shared().createTimer(this);
     m_idleTimer->setSingleShot(true);
     connect(m_idleTimer, &Timer::timeout, this, [this, generation] {
-        m_idleQueue.async([this, generation] { idleTimeoutFired(generation); });
+        m_controlQueue.async([this, generation] { idleTimeoutFired(generation); });
     });
     m_idleTimer->start(std::chrono::duration_cast<std::chrono::milliseconds>(idleTimeout));
 }
@@ -278,25 +311,28 @@ void AudioStreamHub::armIdleTimer()
 void AudioStreamHub::idleTimeoutFired(quint64 generation)
 {
     {
-        std::lock_guard lock(m_stateMutex);
+        std::lock_guard lock(m_idleMutex);
         if (generation != m_idleGeneration)
             return; // cancelled or re-armed after this one was queued
         m_idleArmed = false;
-        if (subscriberCount() != 0)
-            return;
-        qCInfo(lcAudioStreamHub, "Idle timeout — suspending PulseAudio stream");
-        leaveAudioBreadcrumb(QStringLiteral("audio.hub"), QStringLiteral("Idle suspend"));
-        teardownLocked();
-        m_ringBuffer.removeAll();
     }
+    std::lock_guard lock(m_stateMutex);
+    if (subscriberCount() != 0)
+        return;
+    qCInfo(lcAudioStreamHub, "Idle timeout — suspending PulseAudio stream");
+    leaveAudioBreadcrumb(QStringLiteral("audio.hub"), QStringLiteral("Idle suspend"));
+    teardownLocked();
+    m_ringBuffer.removeAll();
 }
 
 void AudioStreamHub::stop()
 {
-    std::lock_guard lock(m_stateMutex);
-    cancelIdleTimerLocked();
-    teardownLocked();
-    m_ringBuffer.removeAll();
+    cancelIdleSuspension();
+    m_controlQueue.async([this] {
+        std::lock_guard lock(m_stateMutex);
+        teardownLocked();
+        m_ringBuffer.removeAll();
+    });
 }
 
 void AudioStreamHub::installDeviceObserver()
@@ -310,33 +346,43 @@ void AudioStreamHub::installDeviceObserver()
 
 void AudioStreamHub::handleDevicesDidChange()
 {
-    bool armIdle = false;
-    {
-        std::lock_guard lock(m_stateMutex);
-        const quint32 device = AudioDeviceManager::effectiveInputDeviceID();
-        const quint32 current = m_currentDeviceID.load();
-        if (device == current)
-            return;
-        if (!m_isRunning.load()) {
-            // A stopped stream (suspended, failed, or turned off) reopens only for someone: a
-            // subscriber, or the always-listening setting, which then suspends it again when idle.
-            const bool hasSubscribers = subscriberCount() > 0;
-            if (!hasSubscribers && !SettingsKeys::alwaysListening.value())
-                return;
-            armIdle = !hasSubscribers;
+    m_controlQueue.async([this] {
+        bool armIdle = false;
+        {
+            std::lock_guard lock(m_stateMutex);
+            handleDevicesDidChangeLocked(armIdle);
         }
-        qCInfo(lcAudioStreamHub, "Effective device changed: %u → %u", current, device);
-        switchDeviceLocked();
-        armIdle = armIdle && m_isRunning.load();
+        // The idle timer belongs to the GUI thread.
+        if (armIdle)
+            QMetaObject::invokeMethod(this, [this] { armIdleTimer(); }, Qt::QueuedConnection);
+    });
+}
+
+void AudioStreamHub::handleDevicesDidChangeLocked(bool& armIdle)
+{
+    const quint32 device = AudioDeviceManager::effectiveInputDeviceID();
+    const quint32 current = m_currentDeviceID.load();
+    if (device == current)
+        return;
+    if (!m_isRunning.load()) {
+        // A stopped stream (suspended, failed, or turned off) reopens only for someone: a
+        // subscriber, or the always-listening setting, which then suspends it again when idle.
+        const bool hasSubscribers = subscriberCount() > 0;
+        if (!hasSubscribers && !SettingsKeys::alwaysListening.value())
+            return;
+        armIdle = !hasSubscribers;
     }
-    if (armIdle)
-        armIdleTimer();
+    qCInfo(lcAudioStreamHub, "Effective device changed: %u → %u", current, device);
+    switchDeviceLocked();
+    armIdle = armIdle && m_isRunning.load();
 }
 
 void AudioStreamHub::switchDevice()
 {
-    std::lock_guard lock(m_stateMutex);
-    switchDeviceLocked();
+    m_controlQueue.async([this] {
+        std::lock_guard lock(m_stateMutex);
+        switchDeviceLocked();
+    });
 }
 
 void AudioStreamHub::switchDeviceLocked()
@@ -357,7 +403,6 @@ void AudioStreamHub::switchDeviceLocked()
 
 void AudioStreamHub::handleBuffer(const AudioBuffer& buffer)
 {
-    m_ringBuffer.append(buffer);
     const float level = AudioLevelProcessor::level(buffer);
     {
         std::lock_guard lock(m_peakLock);
@@ -366,6 +411,7 @@ void AudioStreamHub::handleBuffer(const AudioBuffer& buffer)
     QList<std::pair<SubscriberID, BufferHandler>> subscribers;
     {
         std::lock_guard lock(m_subscriberLock);
+        m_ringBuffer.append(buffer);
         subscribers = m_subscribers;
     }
     for (const auto& [id, handler] : std::as_const(subscribers)) {

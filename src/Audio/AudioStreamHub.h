@@ -34,14 +34,16 @@ class Timer;
 // the last subscriber leaves. It follows changes of the effective input device.
 //
 // Control calls (ensureRunning, stop, subscribe, addLiveSubscriber, switchDevice) come from the
-// GUI thread; starts, teardowns and the idle suspension are serialised by one lock, so that a
-// suspension never interleaves with a subscription that restarts the stream. A start may block the
-// calling thread (opening the device, and 0.15 s + 0.30 s between failed attempts).
+// GUI thread and return at once: starts (opening the device, and 0.15 s + 0.30 s between failed
+// attempts), teardowns, device switches and the idle suspension run in order on the stream's
+// control queue, under one lock, so that a suspension never interleaves with a subscription that
+// restarts the stream. Each queued step looks at the subscribers as they are when it runs. The
+// registration of a subscriber and its pre-roll happen inside the call, so no buffer is lost to a
+// start still under way.
 //
 // Handlers run on the running unit's capture queue, once per buffer, in capture order, one after
-// the other in the order they subscribed. A handler
-// may call unsubscribe() (what follows the last subscriber's leaving then runs on the GUI thread)
-// but must not call subscribe(), which waits on that queue.
+// the other in the order they subscribed. A handler may call unsubscribe() (what follows the last
+// subscriber's leaving then runs on the GUI thread) but must not call subscribe().
 class AudioStreamHub : public QObject {
     Q_OBJECT
 public:
@@ -68,25 +70,30 @@ public:
     explicit AudioStreamHub(QObject* parent = nullptr);
     ~AudioStreamHub() override;
 
-    // Starts the stream if it is not running and the effective device is alive, and follows device
-    // changes from then on. Arms no idle suspension.
+    // Starts the stream (on the control queue) if it is not running and the effective device is
+    // alive, and follows device changes from then on. Arms no idle suspension.
     void ensureRunning();
-    // Cancels a pending idle suspension, closes the stream and empties the pre-roll. Subscribers
-    // stay registered and receive nothing until the stream starts again.
+    // Cancels a pending idle suspension, then closes the stream and empties the pre-roll on the
+    // control queue. Subscribers stay registered and receive nothing until the stream starts again.
     void stop();
-    // Restarts a suspended stream, then registers the handler and takes the pre-roll in one step on
-    // the capture queue: every buffer is either in the pre-roll or delivered to the handler.
+    // Registers the handler and takes the pre-roll in one step: every buffer is either in the
+    // pre-roll or delivered to the handler. A suspended stream is restarted on the control queue.
     Subscription subscribe(BufferHandler handler);
-    // The same, handing the pre-roll to `takePreRoll` on the capture queue within that step, so
+    // The same, handing the pre-roll to `takePreRoll` within that step (on the calling thread), so
     // that whoever processes the pre-roll sees it before any live buffer.
     SubscriberID subscribe(BufferHandler handler, PreRollHandler takePreRoll);
-    // Restarts a suspended stream and registers the handler; the pre-roll stays in the ring.
+    // Registers the handler (a suspended stream restarts as for subscribe()); the pre-roll stays
+    // in the ring.
     SubscriberID addLiveSubscriber(BufferHandler handler);
     // Removes the handler (an unknown id is ignored); after the last one, closes the stream
     // ("alwaysListening" off) or arms the idle suspension (on).
     void unsubscribe(const SubscriberID& id);
-    // Moves the stream to the current effective input device; subscribers stay registered.
+    // Moves the stream to the current effective input device (on the control queue); subscribers
+    // stay registered.
     void switchDevice();
+    // Blocks until the control steps queued so far have run. Tests and shutdown; never the GUI
+    // thread of a running application.
+    void waitForPendingWork();
     // The highest buffer level (0 to 1) since the previous call; resets it to 0.
     float consumePeakLevel();
 
@@ -101,32 +108,38 @@ public:
     quint64 deliveredBufferCount() const { return m_deliveredBuffers.load(); }
 
 private:
-    // Everything named ...Locked runs with m_stateMutex held.
+    // Everything named ...Locked runs on the control queue with m_stateMutex held.
     bool startLocked(quint32 deviceID);
     void teardownLocked();
-    void restartIfSuspendedLocked();
-    void cancelIdleTimerLocked();
+    void restartForSubscribersLocked();
     void switchDeviceLocked();
+    void handleDevicesDidChangeLocked(bool& armIdle);
+    // Queues a restart of a suspended stream for the subscribers registered when it runs.
+    void requestRestart();
+    void cancelIdleSuspension();
     void installDeviceObserver();
     void armIdleTimer();
     void idleTimeoutFired(quint64 generation);
     void handleDevicesDidChange();
     void lastSubscriberLeft();
     void handleBuffer(const AudioBuffer& buffer);
-    SubscriberID registerHandler(BufferHandler handler);
+    SubscriberID registerHandlerLocked(BufferHandler handler); // m_subscriberLock held
     bool isOnOwnThread() const;
 
     const AudioFormat m_processingFormat = AudioFormat::processingFormat();
     AudioRingBuffer m_ringBuffer{preRollDuration, AudioFormat::processingFormat().sampleRate};
 
-    mutable std::mutex m_stateMutex; // starts, teardowns, the idle generation, the device observer
+    std::mutex m_stateMutex; // starts, teardowns and switches, on the control queue
     std::unique_ptr<AUHALInputRecorder> m_auhal;
     std::atomic<quint32> m_currentDeviceID{0};
     std::atomic<bool> m_isRunning{false};
+    mutable std::mutex m_idleMutex;
     quint64 m_idleGeneration = 0; // a pending suspension runs only while this is unchanged
     bool m_idleArmed = false;
-    std::optional<NotificationCenter::ObserverId> m_deviceObserver;
+    std::optional<NotificationCenter::ObserverId> m_deviceObserver; // GUI thread only
 
+    // The subscribers, and the ring's appends: a subscription drains the ring and registers under
+    // it, so each buffer is either in its pre-roll or delivered to it.
     mutable std::mutex m_subscriberLock;
     // In subscription order; implicitly shared, so the copy made per buffer costs no allocation.
     QList<std::pair<SubscriberID, BufferHandler>> m_subscribers;
@@ -137,7 +150,7 @@ private:
 
     Timer* m_idleTimer = nullptr; // GUI thread only
     // Last member: destroyed first, after what it runs has finished.
-    SerialQueue m_idleQueue{QStringLiteral("ai.vantu.audiohub.idle")};
+    SerialQueue m_controlQueue{QStringLiteral("ai.vantu.audiohub.control")};
 };
 
 inline size_t qHash(const AudioStreamHub::SubscriberID& id, size_t seed = 0) noexcept

@@ -4,9 +4,11 @@
 #include "Foundation/Log.h"
 #include "Foundation/SettingsKeys.h"
 #include "Foundation/UserDefaults.h"
+#include "Platform/DesktopQueue.h"
 #include "Platform/Workspace.h"
 
 #include <QCoreApplication>
+#include <qcorofuture.h>
 
 VANTU_LOGGING_CATEGORY(lcActiveApp, "ActiveApp")
 
@@ -19,13 +21,44 @@ ActiveApp makeActiveApp(const RunningApplication& app)
     ActiveApp result;
     result.bundleID = app.bundleID;
     result.displayName = app.localizedName.isEmpty() ? app.bundleID : app.localizedName;
-    result.browserURL = BrowserURLDetector::activeTabURL(app.bundleID);
     return result;
 }
 
 } // namespace
 
 std::optional<ActiveApp> ActiveApp::current()
+{
+    std::optional<ActiveApp> app = frontmost();
+    if (app)
+        app->browserURL = BrowserURLDetector::activeTabURL(app->bundleID);
+    return app;
+}
+
+QCoro::Task<std::optional<ActiveApp>> ActiveApp::detectFrontmost()
+{
+    // Awaited first, read after: GCC 12 destroys a temporary twice in `T x = co_await future`.
+    QFuture<std::optional<ActiveApp>> answer = DesktopQueue::shared().run([] { return frontmost(); });
+    co_await answer;
+    co_return answer.result();
+}
+
+QCoro::Task<std::optional<QString>> ActiveApp::detectBrowserURL(QString bundleID)
+{
+    QFuture<std::optional<QString>> answer = DesktopQueue::shared().run(
+        [bundleID] { return BrowserURLDetector::activeTabURL(bundleID); });
+    co_await answer;
+    co_return answer.result();
+}
+
+QCoro::Task<std::optional<std::pair<quint32, QRect>>> ActiveApp::detectFrontmostWindowBounds(QString bundleID)
+{
+    QFuture<std::optional<std::pair<quint32, QRect>>> answer = DesktopQueue::shared().run(
+        [bundleID] { return frontmostWindowBounds(bundleID); });
+    co_await answer;
+    co_return answer.result();
+}
+
+std::optional<ActiveApp> ActiveApp::frontmost()
 {
     const qint64 ownProcess = QCoreApplication::applicationPid();
     Workspace& workspace = Workspace::shared();

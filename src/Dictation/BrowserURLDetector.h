@@ -8,7 +8,8 @@ namespace vantu {
 class AccessibleElement;
 
 // The address of the active tab of a web browser, read from its accessibility tree: the document's
-// address where the browser exposes it, else the text of its address field.
+// address where the browser exposes it, else the text of its address field. The lookups ask the
+// workspace and the accessibility trees: they belong to the desktop queue (DesktopQueue).
 namespace BrowserURLDetector {
 
 // Depths 0 to this one below the window are searched.

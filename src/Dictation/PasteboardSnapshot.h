@@ -3,6 +3,7 @@
 #include "Platform/Pasteboard.h"
 
 #include <QList>
+#include <qcorotask.h>
 
 namespace vantu {
 
@@ -12,6 +13,8 @@ struct PasteboardSnapshot {
     QList<PasteboardItem> items;
 
     static PasteboardSnapshot capture(Pasteboard& pasteboard);
+    // The same, awaited: another application's clipboard is read without holding this thread.
+    static QCoro::Task<PasteboardSnapshot> captureAsync(Pasteboard& pasteboard);
 
     friend bool operator==(const PasteboardSnapshot&, const PasteboardSnapshot&) = default;
 };

@@ -3,6 +3,7 @@
 #include "Audio/AudioDeviceManager.h"
 #include "Audio/AudioStreamHub.h"
 #include "Audio/SystemVolume.h"
+#include "Dictation/BrowserURLDetector.h"
 #include "Dictation/ClipboardInserter.h"
 #include "Dictation/DictationRecorder.h"
 #include "Dictation/EscapeKeyMonitor.h"
@@ -11,6 +12,7 @@
 #include "Dictation/IndicatorPanel.h"
 #include "Dictation/MicrophoneRecorder.h"
 #include "Dictation/OutputValidator.h"
+#include "Dictation/PasteboardSnapshot.h"
 #include "Dictation/PermissionManager.h"
 #include "Dictation/PolishPrompts.h"
 #include "Dictation/ScreenOCR.h"
@@ -21,6 +23,7 @@
 #include "Foundation/DetachedTask.h"
 #include "Foundation/Log.h"
 #include "Foundation/NotificationCenter.h"
+#include "Foundation/SettingsKeys.h"
 #include "Foundation/UserDefaults.h"
 #include "Foundation/VantuError.h"
 #include "Localization/Localized.h"
@@ -29,6 +32,7 @@
 #include "Models/DictationRecord.h"
 #include "Models/ModelContext.h"
 #include "Models/Predicate.h"
+#include "Platform/DesktopQueue.h"
 #include "Platform/Pasteboard.h"
 #include "Platform/PermissionProbe.h"
 #include "Service/AuthManager.h"
@@ -47,12 +51,6 @@ namespace vantu {
 
 namespace {
 
-const QString onboardingCompletedKey = QStringLiteral("onboardingCompleted");
-const QString screenContextEnabledKey = QStringLiteral("screenContextEnabled");
-const QString speechLanguageKey = QStringLiteral("speechLanguage");
-const QString saveAudioRecordingKey = QStringLiteral("saveAudioRecording");
-const QString showIndicatorModeLabelKey = QStringLiteral("showIndicatorModeLabel");
-const QString showIndicatorMicLabelKey = QStringLiteral("showIndicatorMicLabel");
 const QString defaultLocale = QStringLiteral("zh-TW");
 
 // "appBinding(\"com.example\")": the case name followed by its values in parentheses.
@@ -198,7 +196,7 @@ QCoro::Task<void> RecordingOrchestrator::toggleRecordingAsync()
 
 RecordingOrchestrator::StartDecision RecordingOrchestrator::checkStart(bool refreshProfile)
 {
-    if (!UserDefaults::standard().boolForKey(onboardingCompletedKey))
+    if (!SettingsKeys::onboardingCompleted.value())
         return StartDecision::refused;
     if (m_neighbours.updates && m_neighbours.updates->isUpdateRequired()) {
         showUpdatePrompt();
@@ -269,13 +267,14 @@ void RecordingOrchestrator::startProper()
     setTranscript(QString());
     setPolishedText(QString());
     setState(RecordingState::recording());
-    setActiveApp(ActiveApp::current());
+    // The application in front is asked on the desktop queue once the capture has begun: the
+    // indicator, the sound and the capture never wait for it. A hand-picked mode is known now; an
+    // automatic one follows when the application (and then its address) arrives.
+    setActiveApp(std::nullopt);
 
     setResolvedMode(std::nullopt);
     if (std::shared_ptr<DictationMode> manual = currentManualOverride())
         setResolvedMode(ModeResolver::Result{manual, ModeResolver::MatchReason::defaultMode()});
-    else if (m_modelContext && m_activeApp)
-        setResolvedMode(ModeResolver::resolve(m_activeApp->bundleID, m_activeApp->browserURL, *m_modelContext));
 
     m_panel->viewModel().setModeIsManualOverride(m_manualOverrideMode != nullptr);
     m_panel->updateState(m_state, resolvedModeName(), 0);
@@ -320,7 +319,23 @@ QCoro::Task<void> RecordingOrchestrator::beginCapture(quint64 serial)
     SystemVolume::lowerForRecording();
     qCInfo(lcOrchestrator) << "Recording started";
 
-    const std::optional<ActiveApp> app = m_activeApp;
+    // Assigned, not initialised, from the await: GCC 12 destroys a temporary twice in `T x = co_await`.
+    std::optional<ActiveApp> app;
+    app = co_await ActiveApp::detectFrontmost();
+    if (!self || serial != self->m_serial)
+        co_return;
+    self->setActiveApp(app);
+    self->resolveDetectedMode();
+    if (app && BrowserURLDetector::isBrowser(app->bundleID)) {
+        std::optional<QString> address;
+        address = co_await ActiveApp::detectBrowserURL(app->bundleID);
+        if (!self || serial != self->m_serial)
+            co_return;
+        app->browserURL = address;
+        self->setActiveApp(app);
+        self->resolveDetectedMode();
+    }
+
     if (app) {
         app->recordScreenOCRUsage();
         qCInfo(lcOrchestrator).noquote() << QStringLiteral("Active app — %1 | bundleID: %2 | browserURL: %3")
@@ -329,13 +344,14 @@ QCoro::Task<void> RecordingOrchestrator::beginCapture(quint64 serial)
     } else {
         qCWarning(lcOrchestrator) << "Active app detection failed — no frontmost app found";
     }
-    if (m_resolvedMode && m_resolvedMode->mode) {
-        qCInfo(lcOrchestrator).noquote() << QStringLiteral("Mode resolved: %1 (reason: %2)")
-                                                .arg(m_resolvedMode->mode->name(), describe(m_resolvedMode->matchReason));
+    if (self->m_resolvedMode && self->m_resolvedMode->mode) {
+        qCInfo(lcOrchestrator).noquote()
+            << QStringLiteral("Mode resolved: %1 (reason: %2)")
+                   .arg(self->m_resolvedMode->mode->name(), describe(self->m_resolvedMode->matchReason));
     }
 
     const QString appName = app ? app->displayName : QStringLiteral("unknown");
-    if (!UserDefaults::standard().boolForKey(screenContextEnabledKey)) {
+    if (!SettingsKeys::screenContextEnabled.value()) {
         qCInfo(lcOrchestrator).noquote() << QStringLiteral("Screen context disabled | App: %1").arg(appName);
         co_return;
     }
@@ -461,38 +477,61 @@ QCoro::Task<void> RecordingOrchestrator::processRecording(CapturedAudio captured
     case DictationPipeline::Outcome::Kind::text: break;
     }
     setPolishedText(outcome.text);
-    insertText(outcome.text);
+    co_await insertText(outcome.text);
 }
 
-void RecordingOrchestrator::insertText(const QString& text)
+QCoro::Task<void> RecordingOrchestrator::insertText(QString text)
 {
-    const std::optional<ActiveApp> now = ActiveApp::current();
-    const FocusCheckResult focus = TextInsertionManager::focusedElementIsTextInput();
+    QPointer<RecordingOrchestrator> self(this);
+    const quint64 serial = m_serial;
+    // Asked on the desktop queue: the application in front, compared by its identifier (its
+    // browser address is not asked again), and whether its focused element takes text.
+    struct PasteTarget {
+        std::optional<ActiveApp> app;
+        FocusCheckResult focus;
+    };
+    QFuture<PasteTarget> asked = DesktopQueue::shared().run([] {
+        return PasteTarget{ActiveApp::frontmost(), TextInsertionManager::focusedElementIsTextInput()};
+    });
+    co_await asked;
+    // A cancel while the desktop was asked ends the dictation without a paste.
+    if (!self || serial != self->m_serial)
+        co_return;
+    const PasteTarget target = asked.result();
+    const std::optional<ActiveApp>& now = target.app;
+    const FocusCheckResult& focus = target.focus;
+    const QString receiver = now ? now->bundleID : QString();
 
     if (m_activeApp && (!now || now->bundleID != m_activeApp->bundleID)) {
         qCWarning(lcOrchestrator).noquote() << QStringLiteral("Frontmost app changed: %1 → %2, showing fallback")
                                                    .arg(m_activeApp->displayName, now ? now->displayName : QStringLiteral("?"));
         resetSession();
         showCopyFallback(text);
-        return;
+        co_return;
     }
+    // The user's clipboard is read before the text replaces it; another application's clipboard
+    // answers off the GUI thread.
+    PasteboardSnapshot snapshot;
+    snapshot = co_await PasteboardSnapshot::captureAsync(Pasteboard::general());
+    if (!self || serial != self->m_serial)
+        co_return;
     switch (focus.kind) {
     case FocusCheckResult::Kind::textInput:
     case FocusCheckResult::Kind::noFocusedElement:
         m_panel->hide(true);
-        ClipboardInserter::insert(text);
+        ClipboardInserter::insert(text, receiver, std::move(snapshot));
         qCInfo(lcOrchestrator) << "Flow complete";
         resetSession();
         setState(RecordingState::idle());
         m_panel->hide(true);
-        return;
+        co_return;
     case FocusCheckResult::Kind::notTextInput:
-        ClipboardInserter::insert(text);
+        ClipboardInserter::insert(text, receiver, std::move(snapshot));
         qCWarning(lcOrchestrator).noquote()
             << QStringLiteral("Focused element '%1' is not a text input, showing fallback").arg(focus.role);
         resetSession();
         showCopyFallback(text);
-        return;
+        co_return;
     }
 }
 
@@ -726,9 +765,22 @@ void RecordingOrchestrator::applyManualOverride(const std::shared_ptr<DictationM
     model.setModeIsManualOverride(true);
     model.setModeName(mode->name());
     // Anything but a stored Boolean keeps the label pinned.
-    const QVariant pinned = UserDefaults::standard().object(showIndicatorModeLabelKey);
+    const QVariant pinned = UserDefaults::standard().object(SettingsKeys::showIndicatorModeLabel.key());
     model.revealModeLabel(pinned.typeId() == QMetaType::Bool ? pinned.toBool() : true);
     qCInfo(lcOrchestrator).noquote() << QStringLiteral("Manual mode override applied: %1").arg(mode->name());
+}
+
+void RecordingOrchestrator::resolveDetectedMode()
+{
+    // Only while recording: the stop has taken the mode's parameters already. A hand-picked mode
+    // stays in force.
+    if (!m_state.is(RecordingState::Kind::recording) || m_manualOverrideMode)
+        return;
+    if (m_modelContext && m_activeApp)
+        setResolvedMode(ModeResolver::resolve(m_activeApp->bundleID, m_activeApp->browserURL, *m_modelContext));
+    else
+        setResolvedMode(std::nullopt);
+    m_panel->viewModel().setModeName(resolvedModeName());
 }
 
 void RecordingOrchestrator::clearManualOverride()
@@ -754,7 +806,7 @@ void RecordingOrchestrator::handleMicrophoneChange()
         return;
     model.setMicrophoneName(name);
     model.setIsBluetoothMicrophone(AudioDeviceManager::isBluetooth(AudioDeviceManager::effectiveInputDeviceID()));
-    model.revealMicLabel(UserDefaults::standard().boolForKey(showIndicatorMicLabelKey));
+    model.revealMicLabel(SettingsKeys::showIndicatorMicLabel.value());
     qCInfo(lcOrchestrator).noquote()
         << QStringLiteral("Mic device changed: %1 → %2").arg(old.value_or(QStringLiteral("nil")), name);
 }

@@ -37,6 +37,11 @@ class VantuAPIClient;
 // One object for the life of the process, on the GUI thread. The global shortcut, the indicator's
 // buttons and Esc drive it.
 //
+// The GUI thread never waits on another program: the application in front, its browser address,
+// the paste target and the clipboard's owner are asked off it and awaited, and the shortcut's
+// feedback (capture, start sound, indicator) comes before any of them answers; the automatic mode
+// and its label follow the answers while the dictation records.
+//
 // Every dictation has a serial number. Work that outlives its dictation (the capture start posted
 // by the start, the encoding, a late screen-text answer, the steps of a cancelled run) touches the
 // orchestrator only while its serial is the current one, so it can never act on a newer dictation.
@@ -181,7 +186,12 @@ private:
     // True while the dictation `serial` is still the current one and was not cancelled.
     bool isCurrent(quint64 serial, const CancellationToken& cancellation) const;
     void discard();
-    void insertText(const QString& text);
+    // Asks the desktop which application is in front and whether it takes text, then pastes or
+    // offers the copy prompt.
+    QCoro::Task<void> insertText(QString text);
+    // The automatic mode of the application found for this dictation, and the indicator's label;
+    // while recording without a hand-picked mode.
+    void resolveDetectedMode();
     void resetSession();
     void installEscapeHandler();
     void endProcessingTask(quint64 id);

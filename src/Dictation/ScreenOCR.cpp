@@ -64,7 +64,8 @@ QCoro::Task<std::optional<QString>> captureText(ActiveApp app)
     elapsed.start();
     const QString name = app.displayName;
 
-    const auto window = ActiveApp::frontmostWindowBounds(app.bundleID);
+    std::optional<std::pair<quint32, QRect>> window;
+    window = co_await ActiveApp::detectFrontmostWindowBounds(app.bundleID);
     if (!window) {
         qCWarning(lcScreenOCR, "No active window found for %s, skipping OCR", qUtf8Printable(name));
         co_return std::nullopt;

@@ -4,7 +4,8 @@
 
 namespace vantu {
 
-// The focus check before a paste. GUI thread only; each question to the application is bounded.
+// The focus check before a paste. Runs on the desktop queue (DesktopQueue), where the orchestrator
+// asks it; each question to the application is bounded.
 namespace TextInsertionManager {
 
 FocusCheckResult focusedElementIsTextInput();

@@ -37,7 +37,9 @@ public:
     virtual std::optional<QString> documentURL() = 0;
 };
 
-// Other applications' accessibility trees. Calls belong to the GUI thread.
+// Other applications' accessibility trees. Calls, those of the elements included, belong to the
+// desktop queue (DesktopQueue): AT-SPI is not thread-safe, and an application that does not answer
+// holds the calling thread until the call's time-out.
 class Accessibility {
 public:
     virtual ~Accessibility();

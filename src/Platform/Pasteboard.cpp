@@ -12,6 +12,11 @@ std::atomic<Pasteboard*> installed{nullptr};
 
 Pasteboard::~Pasteboard() = default;
 
+QCoro::Task<QList<PasteboardItem>> Pasteboard::readItemsAsync()
+{
+    co_return readItems();
+}
+
 Pasteboard& Pasteboard::general()
 {
     if (Pasteboard* pasteboard = installed.load())

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <qcorotask.h>
 
 namespace vantu {
 
@@ -20,6 +21,9 @@ public:
     // Every item with every type whose data can be read (an item without readable data is an
     // empty list). Bounded in time: a slow or stuck owner yields fewer types, never a hang.
     virtual QList<PasteboardItem> readItems() = 0;
+    // The same without holding the calling thread while another application answers (the GUI
+    // thread awaits it). By default readItems(), for pasteboards that answer at once.
+    virtual QCoro::Task<QList<PasteboardItem>> readItemsAsync();
     // Empties the pasteboard.
     virtual void clearContents() = 0;
     // Adds one item to the pasteboard (a pasteboard that holds a single item replaces it).

@@ -28,7 +28,8 @@ struct WindowInfo {
     friend bool operator==(const WindowInfo&, const WindowInfo&) = default;
 };
 
-// The desktop's applications and windows. Calls are synchronous and belong to the GUI thread.
+// The desktop's applications and windows. Calls are synchronous and belong to the desktop queue
+// (DesktopQueue): the X11 connection behind them is used by one thread only.
 class Workspace {
 public:
     virtual ~Workspace();

@@ -352,6 +352,8 @@ void AuthManager::refreshProfile()
 
 void AuthManager::refreshProfileIfStale()
 {
+    // Called at every shortcut: the token comes from the keychain's memory, never from a keyring
+    // that could hold the GUI thread on its unlock prompt.
     const std::optional<QString> token = storedToken();
     if (!token)
         return;

@@ -81,28 +81,64 @@ QString KeychainManager::serviceName(const QString& bundleIdentifier)
 
 std::optional<QString> KeychainManager::load(Key key) const
 {
+    quint64 generation = 0;
+    {
+        std::lock_guard lock(m_memoryMutex);
+        if (const auto known = m_memory.find(key); known != m_memory.end())
+            return known->second;
+        generation = m_generation;
+    }
     const SecretStore::ReadResult result = m_store.read(m_service, account(key));
-    if (result.status != SecretStore::success || !result.secret)
+    if (result.status != SecretStore::success)
         return std::nullopt;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(*result.secret);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
+    std::optional<QString> value;
+    if (result.secret) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = decoder.decode(*result.secret);
+        if (!decoder.hasError())
+            value = std::move(text);
+    }
+    remember(key, value, generation);
+    return value;
 }
 
 void KeychainManager::save(const QString& value, Key key) const
 {
     // Written in place: the store replaces the item only once the new value is stored, so a failed
     // write keeps the earlier value instead of leaving the account empty.
+    std::lock_guard lock(m_memoryMutex);
+    ++m_generation;
     const SecretStore::Status status = m_store.write(m_service, account(key), value.toUtf8());
-    if (status != SecretStore::success)
+    if (status != SecretStore::success) {
+        // What the store holds now is read again at the next load.
+        m_memory.erase(key);
         throw KeychainError::saveFailed(status);
+    }
+    m_memory[key] = value;
 }
 
 void KeychainManager::remove(Key key) const
 {
-    m_store.remove(m_service, account(key));
+    std::lock_guard lock(m_memoryMutex);
+    ++m_generation;
+    if (m_store.remove(m_service, account(key)) == SecretStore::success)
+        m_memory[key] = std::nullopt;
+    else
+        m_memory.erase(key);
+}
+
+void KeychainManager::remember(Key key, std::optional<QString> value, quint64 generation) const
+{
+    std::lock_guard lock(m_memoryMutex);
+    if (generation == m_generation)
+        m_memory.emplace(key, std::move(value));
+}
+
+void KeychainManager::forgetAll() const
+{
+    std::lock_guard lock(m_memoryMutex);
+    ++m_generation;
+    m_memory.clear();
 }
 
 void KeychainManager::migrateLegacyServicesV3(UserDefaults& defaults) const
@@ -111,6 +147,7 @@ void KeychainManager::migrateLegacyServicesV3(UserDefaults& defaults) const
         return;
     m_store.removeAll(QStringLiteral("com.vantu.api"));
     m_store.removeAll(QStringLiteral("com.vantu.keychain"));
+    forgetAll();
     qCInfo(lcKeychain) << "Deleted legacy keychain services (V1 + V2)";
     SettingsKeys::keychainMigratedV3.set(defaults, true);
 }
@@ -137,6 +174,7 @@ void KeychainManager::fixACLV1(UserDefaults& defaults) const
                 m_store.remove(m_service, name);
         }
     }
+    forgetAll();
     qCInfo(lcKeychain) << "Deleted standard keychain items for ACL fix";
     SettingsKeys::keychainACLFixedV1.set(defaults, true);
 }

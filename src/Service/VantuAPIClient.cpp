@@ -182,6 +182,8 @@ bool VantuAPIClient::isBearerToken(QStringView token)
 
 void VantuAPIClient::applyCommonHeaders(QNetworkRequest& request) const
 {
+    // From the keychain's memory once the session was restored: a request never waits on the
+    // secret store.
     const std::optional<QString> token = m_keychain.load(KeychainManager::Key::jwtToken);
     if (!token || token->isEmpty() || !isBearerToken(*token))
         throw VantuAPIError::notAuthenticated();

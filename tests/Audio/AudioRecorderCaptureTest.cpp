@@ -76,6 +76,7 @@ TEST_F(AudioRecorderCaptureTest, StopWhenIdleReturnsNothing)
     recorder.startCapture();
     EXPECT_TRUE(recorder.stopCapture());
     EXPECT_FALSE(recorder.stopCapture());
+    hub->waitForPendingWork();
     EXPECT_FALSE(hub->isRunning()) << "the recorder's leave closed the stream";
 }
 
@@ -83,6 +84,7 @@ TEST_F(AudioRecorderCaptureTest, ALeftoverShorterThanAFrameAddsOneLastProbabilit
 {
     AudioRecorder recorder(*hub);
     recorder.startCapture();
+    hub->waitForPendingWork(); // the stream's start
     std::vector<float> samples(1000, 0.0f);
     hardware.deliver(usbMic, samples.data(), 1000);
     ASSERT_TRUE(test::waitUntil([&] { return hub->deliveredBufferCount() >= 1; }));

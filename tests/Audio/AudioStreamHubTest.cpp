@@ -26,6 +26,7 @@ TEST_F(AudioStreamHubTest, PreRollAndLiveBuffersJoinWithoutGapOrRepeatWhileAudio
 {
     setAlwaysListening(true);
     hub->ensureRunning();
+    hub->waitForPendingWork();
     ASSERT_TRUE(hub->isRunning());
 
     // The device keeps delivering from its own thread while the subscription happens.
@@ -45,6 +46,7 @@ TEST_F(AudioStreamHubTest, PreRollAndLiveBuffersJoinWithoutGapOrRepeatWhileAudio
     ASSERT_TRUE(test::waitUntil([&] { return hub->deliveredBufferCount() >= 60; }));
     BufferCollector live;
     const AudioStreamHub::Subscription subscription = hub->subscribe(live.handler());
+    hub->waitForPendingWork();
     device.join();
     ASSERT_TRUE(test::waitUntil([&] { return hub->deliveredBufferCount() >= quint64(total); }));
 
@@ -57,42 +59,53 @@ TEST_F(AudioStreamHubTest, PreRollAndLiveBuffersJoinWithoutGapOrRepeatWhileAudio
     EXPECT_TRUE(isCountingRun(joined, first)) << "a buffer is missing or repeated";
     EXPECT_EQ(first + qint64(joined.size()), qint64(total) * bufferFrames) << "the stream's end is not reached";
     hub->unsubscribe(subscription.id);
+    hub->waitForPendingWork();
 }
 
 TEST_F(AudioStreamHubTest, WarmStreamHandsTheLastHalfSecondColdStreamNothing)
 {
     setAlwaysListening(true);
     hub->ensureRunning();
+    hub->waitForPendingWork();
     ASSERT_TRUE(feed(51));
     EXPECT_EQ(hub->ringBuffer().totalFrames(), 24000);
     const auto warm = hub->subscribe([](const AudioBuffer&) {});
+    hub->waitForPendingWork();
     ASSERT_EQ(warm.preRoll.size(), 50u);
     EXPECT_TRUE(isCountingRun(samplesOf(warm.preRoll), bufferFrames)) << "the oldest buffer should have dropped";
     EXPECT_EQ(hub->ringBuffer().totalFrames(), 0) << "the subscriber took the pre-roll";
     hub->unsubscribe(warm.id);
+    hub->waitForPendingWork();
 
     setAlwaysListening(false);
     hub->stop();
+    hub->waitForPendingWork();
     const auto cold = hub->subscribe([](const AudioBuffer&) {});
+    hub->waitForPendingWork();
     EXPECT_TRUE(hub->isRunning());
     EXPECT_TRUE(cold.preRoll.empty());
     hub->unsubscribe(cold.id);
+    hub->waitForPendingWork();
 }
 
 TEST_F(AudioStreamHubTest, WithoutAlwaysListeningTheFirstSubscriberOpensAndTheLastClosesTheStream)
 {
     BufferCollector first, second;
     const auto a = hub->subscribe(first.handler());
+    hub->waitForPendingWork();
     EXPECT_EQ(hardware.streamsRunning(), 1);
     const auto b = hub->addLiveSubscriber(second.handler());
+    hub->waitForPendingWork();
     EXPECT_EQ(hardware.streamsRunning(), 1) << "one stream for every subscriber";
     ASSERT_TRUE(feed(3));
     EXPECT_EQ(first.count(), 3u);
     EXPECT_EQ(second.count(), 3u);
 
     hub->unsubscribe(a.id);
+    hub->waitForPendingWork();
     EXPECT_TRUE(hub->isRunning());
     hub->unsubscribe(b);
+    hub->waitForPendingWork();
     EXPECT_FALSE(hub->isRunning());
     EXPECT_EQ(hardware.streamsRunning(), 0);
     EXPECT_EQ(hub->ringBuffer().totalFrames(), 0);
@@ -107,8 +120,11 @@ TEST_F(AudioStreamHubTest, AlwaysListeningSuspendsThreeHundredSecondsAfterTheLas
 {
     setAlwaysListening(true);
     hub->ensureRunning();
+    hub->waitForPendingWork();
     auto subscription = hub->subscribe([](const AudioBuffer&) {});
+    hub->waitForPendingWork();
     hub->unsubscribe(subscription.id);
+    hub->waitForPendingWork();
     EXPECT_TRUE(hub->isRunning());
     EXPECT_TRUE(hub->isIdleSuspensionArmed());
 
@@ -116,9 +132,11 @@ TEST_F(AudioStreamHubTest, AlwaysListeningSuspendsThreeHundredSecondsAfterTheLas
     clock->advance(200s);
     ASSERT_TRUE(feed(5));
     subscription = hub->subscribe([](const AudioBuffer&) {});
+    hub->waitForPendingWork();
     EXPECT_EQ(subscription.preRoll.size(), 5u);
     EXPECT_FALSE(hub->isIdleSuspensionArmed());
     hub->unsubscribe(subscription.id);
+    hub->waitForPendingWork();
     clock->advance(299s);
     QCoreApplication::processEvents();
     EXPECT_TRUE(hub->isRunning());
@@ -134,24 +152,30 @@ TEST_F(AudioStreamHubTest, AlwaysListeningSuspendsThreeHundredSecondsAfterTheLas
 
     // The next subscriber restarts the stream, with nothing buffered from before.
     subscription = hub->subscribe([](const AudioBuffer&) {});
+    hub->waitForPendingWork();
     EXPECT_TRUE(hub->isRunning());
     EXPECT_TRUE(subscription.preRoll.empty());
     EXPECT_TRUE(log.messages("AudioStreamHub").contains(QStringLiteral("Restarting PulseAudio stream after idle suspension")));
     hub->unsubscribe(subscription.id);
+    hub->waitForPendingWork();
 }
 
 TEST_F(AudioStreamHubTest, IdleSuspensionDoesNothingWhileSomeoneListens)
 {
     setAlwaysListening(true);
     hub->ensureRunning();
+    hub->waitForPendingWork();
     const auto a = hub->subscribe([](const AudioBuffer&) {});
+    hub->waitForPendingWork();
     hub->unsubscribe(a.id); // armed
     // A live subscriber arriving cancels it; time passing changes nothing.
     const auto b = hub->addLiveSubscriber([](const AudioBuffer&) {});
+    hub->waitForPendingWork();
     clock->advance(301s);
     QCoreApplication::processEvents();
     EXPECT_TRUE(hub->isRunning());
     hub->unsubscribe(b);
+    hub->waitForPendingWork();
     EXPECT_TRUE(hub->isIdleSuspensionArmed());
 }
 
@@ -175,8 +199,10 @@ TEST_F(AudioStreamHubTest, FailedStartsAreRetriedAfterTheSleepsAndTheThirdFailur
         if (c.failedStarts > 0)
             hardware.failNextStarts(c.failedStarts, {Stage::start, -3});
 
-        // The sleeps block the starting thread; the test moves the clock from here.
-        std::thread starter([&] { hub->ensureRunning(); });
+        // The start and its sleeps run on the stream's control queue; the caller does not wait for
+        // them, and the test moves the clock from here.
+        hub->ensureRunning();
+        EXPECT_FALSE(hub->isRunning());
         bool sleptAsExpected = true;
         for (const auto& [attempt, sleep] : {std::pair{2, 150ms}, std::pair{3, 300ms}}) {
             const QString retry = QStringLiteral("PulseAudio stream start retry %1/3").arg(attempt);
@@ -191,7 +217,7 @@ TEST_F(AudioStreamHubTest, FailedStartsAreRetriedAfterTheSleepsAndTheThirdFailur
         }
         if (!sleptAsExpected)
             clock->advance(10s); // let the starter finish before failing
-        starter.join();
+        hub->waitForPendingWork();
         ASSERT_TRUE(sleptAsExpected);
 
         const QStringList lines = log.messages("AudioStreamHub");
@@ -221,10 +247,37 @@ TEST_F(AudioStreamHubTest, FailedStartsAreRetriedAfterTheSleepsAndTheThirdFailur
     }
 }
 
+TEST_F(AudioStreamHubTest, SubscribersAreTakenAtOnceWhileAStartWaitsBetweenItsAttempts)
+{
+    using Stage = AudioInputStream::Stage;
+    hardware.failNextOpens(1, {Stage::device, -2});
+    hub->ensureRunning();
+    // The control queue sleeps before its second attempt; nobody else waits for it.
+    ASSERT_TRUE(clock->waitForSleepers(1));
+    BufferCollector collector;
+    std::atomic<bool> subscribed{false};
+    std::optional<AudioStreamHub::SubscriberID> id;
+    std::thread caller([&] {
+        id = hub->subscribe(collector.handler()).id;
+        subscribed.store(true);
+    });
+    const bool returned = test::waitUntil([&] { return subscribed.load(); });
+    clock->advance(150ms); // the second attempt, whether or not the subscription waited for it
+    caller.join();
+    ASSERT_TRUE(returned) << "the subscription waited for the start";
+    EXPECT_EQ(hub->subscriberCount(), 1);
+
+    ASSERT_TRUE(feed(2));
+    EXPECT_TRUE(hub->isRunning());
+    EXPECT_EQ(collector.count(), 2u);
+    hub->unsubscribe(*id);
+}
+
 TEST_F(AudioStreamHubTest, PeakLevelIsTheLoudestBufferSinceTheLastReadAndIsConsumed)
 {
     setAlwaysListening(true);
     hub->ensureRunning();
+    hub->waitForPendingWork();
     EXPECT_EQ(hub->consumePeakLevel(), 0.0f);
     ASSERT_TRUE(feedConstant(float(std::pow(10.0, -35.0 / 20.0))));
     ASSERT_TRUE(feedConstant(float(std::pow(10.0, -65.0 / 20.0))));
@@ -239,6 +292,7 @@ TEST_F(AudioStreamHubTest, ADeviceChangeMidCaptureMovesTheStreamAndBuffersKeepCo
     // Without "alwaysListening" the stream follows devices from its first start on.
     BufferCollector collector;
     const auto subscription = hub->subscribe(collector.handler());
+    hub->waitForPendingWork();
     ASSERT_TRUE(feed(3, usbMic));
     hardware.setDefaultInputDeviceId(headset);
     ASSERT_TRUE(test::waitUntil([&] { return hub->currentDeviceID() == headset; }));
@@ -256,12 +310,14 @@ TEST_F(AudioStreamHubTest, ADeviceChangeMidCaptureMovesTheStreamAndBuffersKeepCo
     EXPECT_TRUE(switched->data.value(QStringLiteral("isBluetooth")).toBool());
     EXPECT_TRUE(log.messages("AudioStreamHub").contains(QStringLiteral("Effective device changed: 7 → 8")));
     hub->unsubscribe(subscription.id);
+    hub->waitForPendingWork();
 }
 
 TEST_F(AudioStreamHubTest, ANotificationThatKeepsTheEffectiveDeviceDoesNothing)
 {
     setAlwaysListening(true);
     hub->ensureRunning();
+    hub->waitForPendingWork();
     const int created = hardware.streamsCreated();
     NotificationCenter::defaultCenter().post(AudioDeviceManager::devicesDidChangeNotification);
     EXPECT_EQ(hardware.streamsCreated(), created);
@@ -273,8 +329,10 @@ TEST_F(AudioStreamHubTest, AStoppedStreamReopensOnADeviceChangeOnlyForSomeone)
     // Turned off with nobody listening: a device change does not reopen the microphone.
     setAlwaysListening(true);
     hub->ensureRunning();
+    hub->waitForPendingWork();
     setAlwaysListening(false);
     hub->stop();
+    hub->waitForPendingWork();
     EXPECT_EQ(hub->ringBuffer().totalFrames(), 0);
     hardware.setDefaultInputDeviceId(headset);
     QCoreApplication::processEvents();
@@ -284,23 +342,29 @@ TEST_F(AudioStreamHubTest, AStoppedStreamReopensOnADeviceChangeOnlyForSomeone)
     // Stopped with a subscriber still registered: it gets the new device's audio.
     BufferCollector collector;
     const auto id = hub->addLiveSubscriber(collector.handler());
+    hub->waitForPendingWork();
     hub->stop();
+    hub->waitForPendingWork();
     hardware.setDefaultInputDeviceId(usbMic);
     ASSERT_TRUE(test::waitUntil([&] { return hub->currentDeviceID() == usbMic; }));
     ASSERT_TRUE(feed(2));
     EXPECT_EQ(collector.count(), 2u);
     hub->unsubscribe(id);
+    hub->waitForPendingWork();
     EXPECT_FALSE(hub->isRunning());
 
     // Suspended while always listening: it reopens, and suspends again when idle.
     setAlwaysListening(true);
     hub->ensureRunning();
+    hub->waitForPendingWork();
     hub->unsubscribe(hub->addLiveSubscriber([](const AudioBuffer&) {}));
+    hub->waitForPendingWork();
     clock->advance(300s);
     ASSERT_TRUE(test::waitUntil([&] { return !hub->isRunning(); }));
     hardware.setDefaultInputDeviceId(headset);
     ASSERT_TRUE(test::waitUntil([&] { return hub->currentDeviceID() == headset; }));
-    EXPECT_TRUE(hub->isIdleSuspensionArmed());
+    // The reopened stream's suspension is armed on the GUI thread once the switch is done.
+    EXPECT_TRUE(test::waitUntil([&] { return hub->isIdleSuspensionArmed(); }));
     clock->advance(300s);
     ASSERT_TRUE(test::waitUntil([&] { return !hub->isRunning(); }));
 }
@@ -311,11 +375,13 @@ TEST_F(AudioStreamHubTest, WithoutALiveDeviceSubscribersWaitAndTheNextDeviceStar
     hardware.setDevices({});
     setAlwaysListening(true);
     hub->ensureRunning();
+    hub->waitForPendingWork();
     EXPECT_FALSE(hub->isRunning());
     EXPECT_TRUE(log.messages("AudioStreamHub").contains(QStringLiteral("Device 0 is not alive, deferring start")));
 
     BufferCollector collector;
     const auto subscription = hub->subscribe(collector.handler());
+    hub->waitForPendingWork();
     EXPECT_TRUE(subscription.preRoll.empty());
     EXPECT_FALSE(hub->isRunning());
     EXPECT_TRUE(log.messages("AudioStreamHub").contains(QStringLiteral("Device 0 is not alive, cannot restart")));
@@ -331,9 +397,11 @@ TEST_F(AudioStreamHubTest, WithoutALiveDeviceSubscribersWaitAndTheNextDeviceStar
     hardware.setDevices({});
     hardware.setDefaultInputDeviceId(0);
     ASSERT_TRUE(test::waitUntil([&] { return !hub->isRunning(); }));
+    hub->waitForPendingWork();
     EXPECT_EQ(hub->subscriberCount(), 1);
     EXPECT_TRUE(log.messages("AudioStreamHub").contains(QStringLiteral("New device 0 is not alive after switch")));
     hub->unsubscribe(subscription.id);
+    hub->waitForPendingWork();
 }
 
 TEST_F(AudioStreamHubTest, AHandlerMayUnsubscribeItselfAndTheStreamClosesWithoutDeadlock)

@@ -93,6 +93,7 @@ TEST_F(MicrophonePreviewTest, WithoutAlwaysListeningStartOpensAndStopClosesTheSt
 {
     auto preview = makePreview();
     preview->start();
+    hub->waitForPendingWork();
     EXPECT_EQ(hardware.streamsRunning(), 1);
     EXPECT_TRUE(log.messages("MicPreview").contains(QStringLiteral("Mic preview started (via AudioStreamHub)")));
     ASSERT_TRUE(feed(10));
@@ -107,6 +108,7 @@ TEST_F(MicrophonePreviewTest, WithoutAlwaysListeningStartOpensAndStopClosesTheSt
     feedLevel(1.0f, 0);
     ASSERT_TRUE(test::waitUntil([&] { return preview->level() > 0.0f; }));
     preview->stop();
+    hub->waitForPendingWork();
     EXPECT_EQ(preview->level(), 0.0f);
     EXPECT_EQ(hardware.streamsRunning(), 0);
     EXPECT_TRUE(log.messages("MicPreview").contains(QStringLiteral("Mic preview stopped")));
@@ -118,6 +120,7 @@ TEST_F(MicrophonePreviewTest, SwitchDeviceKeepsThePreviewReceivingFromTheNewSour
     preview->start();
     AudioDeviceManager::selectDevice(headset);
     preview->switchDevice();
+    hub->waitForPendingWork();
     EXPECT_EQ(hub->currentDeviceID(), headset);
     const auto crumbs = reporter.breadcrumbs(QStringLiteral("audio.preview"));
     ASSERT_EQ(crumbs.size(), 1);

@@ -138,9 +138,10 @@ protected:
 
     // Delivers `count` buffers of the counting signal (continuing where the last call ended) on
     // `device` and waits until the stream has handed them out. Returns false when the device had no
-    // running stream.
+    // running stream once the stream's queued starts and stops had run.
     bool feed(int count, quint32 device = usbMic)
     {
+        hub->waitForPendingWork();
         const quint64 before = hub->deliveredBufferCount();
         for (int i = 0; i < count; ++i) {
             std::vector<float> samples(static_cast<size_t>(bufferFrames));
@@ -155,6 +156,7 @@ protected:
     // Delivers one buffer of constant samples and waits until it was handed out.
     bool feedConstant(float value, quint32 device = usbMic)
     {
+        hub->waitForPendingWork();
         const quint64 before = hub->deliveredBufferCount();
         const std::vector<float> samples(static_cast<size_t>(bufferFrames), value);
         if (hardware.deliver(device, samples.data(), bufferFrames) == 0)

@@ -99,7 +99,7 @@ TEST_F(PulseStreamHubTest, SpeechIntoThePacedSourceBecomesAnOpusRecordingThatDec
     const auto counter = hub->addLiveSubscriber([&](const AudioBuffer& buffer) { capturedFrames += buffer.frameLength(); });
     AudioRecorder recorder(*hub);
     recorder.startCapture();
-    ASSERT_TRUE(hub->isRunning());
+    ASSERT_TRUE(test::waitUntil([&] { return hub->isRunning(); }));
 
     QProcess* player = PulseTestServer::play(feedSink, 48000, speech, dir, &processes);
     ASSERT_TRUE(player);

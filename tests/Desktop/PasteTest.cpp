@@ -1,7 +1,10 @@
 #include "DesktopTestSupport.h"
+#include "Dictation/ActiveApp.h"
 #include "Dictation/ClipboardInserter.h"
 #include "Platform/Pasteboard.h"
 #include "Platform/SyntheticKeyboard.h"
+
+#include <qcorotask.h>
 
 using namespace vantu;
 using namespace vantu::test;
@@ -31,6 +34,13 @@ QString textOf(DesktopTestApp& app)
     return QString::fromUtf8(QByteArray::fromBase64(app.command(QStringLiteral("text")).toLatin1()));
 }
 
+// Pastes into the application in front, found as the orchestrator finds it before a paste.
+void pasteIntoFrontmost(const QString& text)
+{
+    const std::optional<ActiveApp> front = QCoro::waitFor(ActiveApp::detectFrontmost());
+    ClipboardInserter::insert(text, front ? front->bundleID : QString());
+}
+
 class PasteTest : public testing::Test {
 protected:
     void SetUp() override
@@ -56,7 +66,7 @@ TEST_F(PasteTest, pastedTextArrivesWhileShiftIsHeldAndTheClipboardComesBack)
     SyntheticKeyboard& keyboard = SyntheticKeyboard::shared();
     ASSERT_TRUE(keyboard.postKey(Qt::Key_Shift, Qt::NoModifier, true));
     const QString dictated = QStringLiteral("繁體中文的聽寫 and English");
-    ClipboardInserter::insert(dictated);
+    pasteIntoFrontmost(dictated);
     EXPECT_TRUE(waitUntil([&] { return textOf(*app) == dictated; })) << textOf(*app).toStdString();
     ASSERT_TRUE(keyboard.postKey(Qt::Key_Shift, Qt::NoModifier, false));
     EXPECT_EQ(app->command(QStringLiteral("keys")), QStringLiteral("Ctrl+V"));
@@ -75,7 +85,7 @@ TEST_F(PasteTest, pastedTextArrivesWhileShiftIsHeldAndTheClipboardComesBack)
 TEST_F(PasteTest, aCopyByAnotherClientBeforeTheRestoreIsKept)
 {
     app->command(QStringLiteral("copy %1 %2").arg(b64(QStringLiteral("before")), b64(QStringLiteral("<i>x</i>"))));
-    ClipboardInserter::insert(QStringLiteral("dictated"));
+    pasteIntoFrontmost(QStringLiteral("dictated"));
     EXPECT_TRUE(waitUntil([&] { return textOf(*app) == QStringLiteral("dictated"); }));
     app->command(QStringLiteral("copy %1 %2").arg(b64(QStringLiteral("later")), b64(QStringLiteral("<i>later</i>"))));
     const QStringList later = clipboardOf(*app);
@@ -91,7 +101,7 @@ TEST_F(PasteTest, anEmptyClipboardIsEmptyAgain)
     app->command(QStringLiteral("copy %1 %2").arg(b64(QStringLiteral("x")), b64(QStringLiteral("x"))));
     app->command(QStringLiteral("clearclipboard"));
     ASSERT_TRUE(waitUntil([&] { return clipboardOf(*app).isEmpty(); }));
-    ClipboardInserter::insert(QStringLiteral("dictated"));
+    pasteIntoFrontmost(QStringLiteral("dictated"));
     EXPECT_TRUE(waitUntil([&] { return textOf(*app) == QStringLiteral("dictated"); }));
     clock->advance(ClipboardInserter::restoreDelay);
     EXPECT_TRUE(waitUntil([&] { return clipboardOf(*app).isEmpty(); })) << clipboardOf(*app).join(u' ').toStdString();
@@ -105,7 +115,7 @@ TEST(PasteChordTest, aTerminalReceivesControlShiftV)
     DesktopTestApp terminal({}, writeDesktopEntry(QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal")));
     ASSERT_TRUE(terminal.waitUntilActive());
     terminal.command(QStringLiteral("focus edit"));
-    ClipboardInserter::insert(QStringLiteral("ls -l"));
+    pasteIntoFrontmost(QStringLiteral("ls -l"));
     QString keys;
     EXPECT_TRUE(waitUntil([&] {
         keys += terminal.command(QStringLiteral("keys"));

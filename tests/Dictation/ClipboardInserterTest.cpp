@@ -2,7 +2,6 @@
 #include "Dictation/ClipboardInserter.h"
 #include "Platform/Fake/FakePasteboard.h"
 #include "Platform/Fake/FakeSyntheticKeyboard.h"
-#include "Platform/Fake/FakeWorkspace.h"
 #include "Support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +13,8 @@ namespace {
 
 const QString plain = QStringLiteral("text/plain;charset=utf-8");
 const QString html = QStringLiteral("text/html");
+// The application that receives the paste, as the caller found it on the desktop.
+const QString editor = QStringLiteral("org.gnome.TextEditor");
 
 class ClipboardInserterTest : public testing::Test {
 protected:
@@ -21,13 +22,11 @@ protected:
     {
         Pasteboard::setGeneral(&pasteboard);
         SyntheticKeyboard::setShared(&keyboard);
-        Workspace::setShared(&workspace);
     }
     void TearDown() override
     {
         Pasteboard::setGeneral(nullptr);
         SyntheticKeyboard::setShared(nullptr);
-        Workspace::setShared(nullptr);
     }
 
     static PasteboardItem dictated(const QString& text)
@@ -40,7 +39,6 @@ protected:
     test::ScopedTestClock clock;
     FakePasteboard pasteboard;
     FakeSyntheticKeyboard keyboard;
-    FakeWorkspace workspace;
 };
 
 TEST_F(ClipboardInserterTest, pastesTheTextWithMarkersAndRestoresThePreviousContentsHalfASecondLater)
@@ -58,7 +56,7 @@ TEST_F(ClipboardInserterTest, pastesTheTextWithMarkersAndRestoresThePreviousCont
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         pasteboard.copyFromOtherApplication(c.before);
-        ClipboardInserter::insert(QStringLiteral("你好，世界"));
+        ClipboardInserter::insert(QStringLiteral("你好，世界"), editor);
         EXPECT_EQ(pasteboard.items(), QList<PasteboardItem>{dictated(QStringLiteral("你好，世界"))});
         clock->advance(499ms);
         EXPECT_EQ(pasteboard.items(), QList<PasteboardItem>{dictated(QStringLiteral("你好，世界"))});
@@ -71,7 +69,7 @@ TEST_F(ClipboardInserterTest, aCopyMadeBeforeTheRestoreIsKept)
 {
     test::CapturedLog log;
     pasteboard.copyFromOtherApplication({{{plain, "earlier"}}});
-    ClipboardInserter::insert(QStringLiteral("dictated"));
+    ClipboardInserter::insert(QStringLiteral("dictated"), editor);
     clock->advance(200ms);
     pasteboard.copyFromOtherApplication({{{plain, "the user's copy"}}});
     clock->advance(300ms);
@@ -84,7 +82,7 @@ TEST_F(ClipboardInserterTest, dataThatCannotBeReadIsNotRestored)
 {
     pasteboard.copyFromOtherApplication({{{plain, "earlier"}, {QStringLiteral("application/x-secret"), "x"}}});
     pasteboard.makeUnreadable(QStringLiteral("application/x-secret"));
-    ClipboardInserter::insert(QStringLiteral("dictated"));
+    ClipboardInserter::insert(QStringLiteral("dictated"), editor);
     clock->advance(500ms);
     EXPECT_EQ(pasteboard.items(), (QList<PasteboardItem>{{{plain, "earlier"}}}));
 }
@@ -92,9 +90,9 @@ TEST_F(ClipboardInserterTest, dataThatCannotBeReadIsNotRestored)
 TEST_F(ClipboardInserterTest, aSecondInsertionMakesTheFirstRestoreSkip)
 {
     pasteboard.copyFromOtherApplication({{{plain, "earlier"}}});
-    ClipboardInserter::insert(QStringLiteral("first"));
+    ClipboardInserter::insert(QStringLiteral("first"), editor);
     clock->advance(300ms);
-    ClipboardInserter::insert(QStringLiteral("second"));
+    ClipboardInserter::insert(QStringLiteral("second"), editor);
     const int writesBefore = pasteboard.writeCount();
     clock->advance(200ms);  // the first restore is due and skips
     EXPECT_EQ(pasteboard.writeCount(), writesBefore);
@@ -107,22 +105,21 @@ TEST_F(ClipboardInserterTest, terminalsGetControlShiftVAndOtherApplicationsContr
 {
     using Event = FakeSyntheticKeyboard::Event;
     struct Case {
-        std::optional<RunningApplication> front;
+        QString receiver; // the application in front; empty: none could be told
         Qt::KeyboardModifiers chord;
     };
     const QList<Case> cases = {
-        {RunningApplication{10, QStringLiteral("org.gnome.TextEditor"), {}}, Qt::ControlModifier},
-        {RunningApplication{11, QStringLiteral("org.gnome.Terminal"), {}}, Qt::ControlModifier | Qt::ShiftModifier},
-        {RunningApplication{12, QStringLiteral("XTerm"), {}}, Qt::ControlModifier | Qt::ShiftModifier},
-        {std::nullopt, Qt::ControlModifier},
+        {QStringLiteral("org.gnome.TextEditor"), Qt::ControlModifier},
+        {QStringLiteral("org.gnome.Terminal"), Qt::ControlModifier | Qt::ShiftModifier},
+        {QStringLiteral("XTerm"), Qt::ControlModifier | Qt::ShiftModifier},
+        {QString(), Qt::ControlModifier},
     };
     for (const Case& c : cases) {
         FakeSyntheticKeyboard recorder;
         SyntheticKeyboard::setShared(&recorder);
-        workspace.setFrontmost(c.front);
-        ClipboardInserter::insert(QStringLiteral("text"));
+        ClipboardInserter::insert(QStringLiteral("text"), c.receiver);
         EXPECT_EQ(recorder.events(), (QList<Event>{{Qt::Key_V, c.chord, true}, {Qt::Key_V, c.chord, false}}))
-            << (c.front ? c.front->bundleID.toStdString() : "no application");
+            << (c.receiver.isEmpty() ? "no application" : c.receiver.toStdString());
         clock->advance(500ms);
     }
 }
@@ -131,7 +128,7 @@ TEST_F(ClipboardInserterTest, aKeyThatCannotBePostedStillSchedulesTheRestore)
 {
     keyboard.setSucceeds(false);
     pasteboard.copyFromOtherApplication({{{plain, "earlier"}}});
-    ClipboardInserter::insert(QStringLiteral("dictated"));
+    ClipboardInserter::insert(QStringLiteral("dictated"), editor);
     EXPECT_EQ(keyboard.events().size(), 2);
     clock->advance(500ms);
     EXPECT_EQ(pasteboard.items(), (QList<PasteboardItem>{{{plain, "earlier"}}}));

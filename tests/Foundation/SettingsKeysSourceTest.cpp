@@ -18,7 +18,7 @@ namespace {
 
 // Sources that still spell their keys while they are being reworked; each key they spell must
 // already be in the table. Remove a file here once it reads through SettingsKeys.
-const QStringList pendingFiles = {QStringLiteral("Dictation/RecordingOrchestrator.cpp"), QStringLiteral("Dictation/DictationPipeline.cpp")};
+const QStringList pendingFiles = {};
 
 // A key spelled as text at a settings call.
 struct SpelledKey {

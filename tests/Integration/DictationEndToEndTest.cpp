@@ -182,6 +182,8 @@ protected:
         if (frameCounter)
             AudioStreamHub::shared().unsubscribe(*frameCounter);
         AudioStreamHub::shared().stop();
+        // The stream closes on its control queue: done before the test's PulseAudio source goes.
+        AudioStreamHub::shared().waitForPendingWork();
         AudioDeviceManager::selectDevice(std::nullopt);
     }
 

@@ -282,16 +282,17 @@ TEST_F(OrchestratorControlTest, AStartRecordsWithTheIndicatorSoundVolumeAndEscHa
     QSignalSpy changes(orchestrator.get(), &RecordingOrchestrator::stateChanged);
     orchestrator->toggleRecording();
 
-    // The start proper runs inside the call; the capture starts on a later turn.
+    // The start proper runs inside the call; the capture starts on a later turn, and the
+    // application in front is known once the desktop has answered.
     EXPECT_TRUE(state().is(Kind::recording));
     EXPECT_EQ(panel->calls, (QStringList{QStringLiteral("updateState:recording:<none>"), QStringLiteral("showRecording")}));
     EXPECT_EQ(sounds, QList<SoundEffectPlayer::Effect>{SoundEffectPlayer::Effect::recordingStart});
     EXPECT_TRUE(bool(escapeMonitor.onEscPressed));
     EXPECT_FALSE(recorder->capturing);
-    ASSERT_TRUE(orchestrator->activeApp());
-    EXPECT_EQ(orchestrator->activeApp()->bundleID, QStringLiteral("org.example.Editor"));
 
     settle();
+    ASSERT_TRUE(orchestrator->activeApp());
+    EXPECT_EQ(orchestrator->activeApp()->bundleID, QStringLiteral("org.example.Editor"));
     EXPECT_TRUE(recorder->capturing);
     EXPECT_EQ(recorder->starts, 1);
     EXPECT_EQ(orchestrator->recordingStartTime(), clock->now());

@@ -258,7 +258,8 @@ TEST_F(OrchestratorModeMenuTest, AHandPickedModeThatIsGoneFallsBackToAutomatic)
         EXPECT_EQ(resolved(), QStringLiteral("Mail/appBinding"));
         EXPECT_FALSE(orchestrator->manualOverrideMode());
         EXPECT_FALSE(panel->model.modeIsManualOverride);
-        EXPECT_EQ(panel->calls.value(0), QStringLiteral("updateState:recording:Mail"));
+        // The automatic mode follows once the desktop has named the application.
+        EXPECT_EQ(panel->model.modeName, std::optional<QString>(QStringLiteral("Mail")));
         finishDictation();
     }
 }

@@ -6,8 +6,8 @@
 // of its own pointed at a fake service on loopback. Sounds, main-window requests and the log lines
 // of "ai.vantu.app.Orchestrator" are recorded.
 //
-// Posted work runs on a later event-loop turn: call settle() (or waitUntil with a condition) after
-// driving the orchestrator. Nothing here measures time; the test clock moves only by clock->advance.
+// Posted work and the desktop queue's answers arrive on a later event-loop turn: call settle() (or
+// waitUntil with a condition) after driving the orchestrator. Nothing here measures time; the test clock moves only by clock->advance.
 
 #include "Dictation/RecordingOrchestrator.h"
 
@@ -28,6 +28,7 @@
 #include "Models/VantuSchema.h"
 #include "Platform/Accessibility.h"
 #include "Platform/AudioHardware.h"
+#include "Platform/DesktopQueue.h"
 #include "Platform/Fake/FakeAccessibility.h"
 #include "Platform/Fake/FakeAudioHardware.h"
 #include "Platform/Fake/FakeOutputVolume.h"
@@ -255,11 +256,14 @@ protected:
 
     // --- Driving -------------------------------------------------------------------------------
 
-    // Runs the work posted so far and what it posts in turn.
+    // Runs the work posted so far and what it posts in turn, the desktop queue's answers included
+    // (each turn waits for the questions asked of the desktop so far).
     static void settle(int turns = 8)
     {
-        for (int i = 0; i < turns; ++i)
+        for (int i = 0; i < turns; ++i) {
+            DesktopQueue::shared().waitUntilIdle();
             QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
     }
     // Waits (with a hang guard, not as a pass condition on time) until the orchestrator rests in
     // `idle` with no processing task.

@@ -1,5 +1,5 @@
 // The keychain store over the in-memory secret store: accounts, service names, UTF-8, failed
-// writes, the one-time migrations and the reserved accounts.
+// writes, the one-time migrations, the reserved accounts, and the values kept in memory.
 #include "Foundation/UserDefaults.h"
 #include "Platform/Fake/FakeSecretStore.h"
 #include "Service/KeychainError.h"
@@ -131,6 +131,57 @@ TEST_F(KeychainManagerTest, WithoutASecretServiceSaveFailsAndLoadFindsNothing)
         EXPECT_EQ(error.description(), QStringLiteral("Keychain save failed with status: -1"));
     }
     EXPECT_EQ(keychain.load(Key::jwtToken), std::nullopt);
+}
+
+TEST_F(KeychainManagerTest, OnceLoadedAValueComesFromMemoryAndFollowsSavesAndRemovals)
+{
+    const auto reads = [this] { return store.calls().filter(QStringLiteral("read ")).size(); };
+    store.seed(kService, QStringLiteral("jwt-token"), "token-1");
+    EXPECT_EQ(keychain.load(Key::jwtToken), QStringLiteral("token-1"));
+    EXPECT_EQ(keychain.load(Key::userEmail), std::nullopt);
+    EXPECT_EQ(reads(), 2);
+
+    // The store is not asked again, not even while it would make the caller wait.
+    store.hold();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(keychain.load(Key::jwtToken), QStringLiteral("token-1"));
+        EXPECT_EQ(keychain.load(Key::userEmail), std::nullopt);
+    }
+    store.release();
+    EXPECT_EQ(reads(), 2);
+
+    keychain.save(QStringLiteral("token-2"), Key::jwtToken);
+    keychain.save(QStringLiteral("ann@example.com"), Key::userEmail);
+    EXPECT_EQ(keychain.load(Key::jwtToken), QStringLiteral("token-2"));
+    EXPECT_EQ(keychain.load(Key::userEmail), QStringLiteral("ann@example.com"));
+    keychain.remove(Key::jwtToken);
+    EXPECT_EQ(keychain.load(Key::jwtToken), std::nullopt);
+    EXPECT_EQ(reads(), 2);
+    // The store stays the only place the values are kept.
+    EXPECT_EQ(store.value(kService, QStringLiteral("user-email")), QByteArray("ann@example.com"));
+    EXPECT_EQ(store.value(kService, QStringLiteral("jwt-token")), std::nullopt);
+    EXPECT_EQ(KeychainManager(store, kService).load(Key::userEmail), QStringLiteral("ann@example.com"));
+}
+
+TEST_F(KeychainManagerTest, WhatTheStoreCouldNotAnswerOrWasChangedBehindItIsAskedAgain)
+{
+    // A store that failed (a locked or missing service) is asked again at the next load.
+    store.seed(kService, QStringLiteral("user-name"), "Ann");
+    store.setAvailable(false);
+    EXPECT_EQ(keychain.load(Key::userName), std::nullopt);
+    store.setAvailable(true);
+    EXPECT_EQ(keychain.load(Key::userName), QStringLiteral("Ann"));
+
+    // A failed save leaves the store's own value to be read again.
+    store.failWrites(SecretStore::denied);
+    EXPECT_THROW(keychain.save(QStringLiteral("Bob"), Key::userName), KeychainError);
+    EXPECT_EQ(keychain.load(Key::userName), QStringLiteral("Ann"));
+
+    // The one-time clean-ups delete items past this object's memory: nothing deleted stays in it.
+    keychain.save(QStringLiteral("stale-token"), Key::jwtToken);
+    keychain.fixACLV1(defaults);
+    EXPECT_EQ(keychain.load(Key::jwtToken), std::nullopt);
+    EXPECT_EQ(keychain.load(Key::userName), std::nullopt);
 }
 
 TEST_F(KeychainManagerTest, MigrationsDeleteLeftoversOnceAndSetTheirFlags)

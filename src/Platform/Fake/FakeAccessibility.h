@@ -4,6 +4,10 @@
 
 #include <QHash>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 namespace vantu {
 
 // An accessible element whose answers a test sets.
@@ -38,21 +42,41 @@ private:
     int m_queries = 0;
 };
 
-// Focused elements and windows per process, as a test sets them.
+// Focused elements and windows per process, as a test sets them. While held, every question waits
+// until the test releases it: an application that never answers. A held question gives up after
+// `holdGuard` (and counts as abandoned), so a fault that asks on the wrong thread fails its test
+// instead of hanging it.
 class FakeAccessibility final : public Accessibility {
 public:
-    std::shared_ptr<AccessibleElement> focusedElement(qint64 processID) override { return m_focused.value(processID); }
-    std::shared_ptr<AccessibleElement> focusedWindow(qint64 processID) override
-    {
-        ++m_windowQueries;
-        return m_windows.value(processID);
-    }
+    FakeAccessibility() = default;
+    // Takes the other fake's answers and counts (a test starting afresh); a hold is not taken over.
+    FakeAccessibility& operator=(FakeAccessibility&& other);
 
-    void setFocusedElement(qint64 processID, std::shared_ptr<AccessibleElement> element) { m_focused.insert(processID, std::move(element)); }
-    void setFocusedWindow(qint64 processID, std::shared_ptr<AccessibleElement> window) { m_windows.insert(processID, std::move(window)); }
-    int windowQueries() const { return m_windowQueries; }
+    std::shared_ptr<AccessibleElement> focusedElement(qint64 processID) override;
+    std::shared_ptr<AccessibleElement> focusedWindow(qint64 processID) override;
+
+    void setFocusedElement(qint64 processID, std::shared_ptr<AccessibleElement> element);
+    void setFocusedWindow(qint64 processID, std::shared_ptr<AccessibleElement> window);
+    int windowQueries() const;
+
+    static constexpr std::chrono::seconds holdGuard{30};
+
+    // Every later question waits until release().
+    void hold();
+    void release();
+    // Questions waiting in a hold right now, and those that gave up waiting.
+    int waitingQueries() const;
+    int abandonedQueries() const;
 
 private:
+    // Waits out a hold; called with the lock held.
+    void waitWhileHeld(std::unique_lock<std::mutex>& lock);
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_held = false;
+    int m_waiting = 0;
+    int m_abandoned = 0;
     QHash<qint64, std::shared_ptr<AccessibleElement>> m_focused;
     QHash<qint64, std::shared_ptr<AccessibleElement>> m_windows;
     int m_windowQueries = 0;

@@ -1,11 +1,20 @@
 #include "Platform/Fake/FakeSecretStore.h"
 
+#include <QDeadlineTimer>
+
 namespace vantu {
 
 SecretStore::ReadResult FakeSecretStore::read(const QString& service, const QString& account)
 {
     QMutexLocker lock(&m_mutex);
     m_calls.append(QStringLiteral("read %1/%2").arg(service, account));
+    if (m_held) {
+        ++m_waitingReads;
+        QDeadlineTimer guard(holdGuardMs);
+        while (m_held && m_released.wait(&m_mutex, guard)) {
+        }
+        --m_waitingReads;
+    }
     if (!m_available)
         return {unavailable, std::nullopt};
     const auto it = m_items.constFind({service, account});
@@ -111,6 +120,25 @@ void FakeSecretStore::clearCalls()
 {
     QMutexLocker lock(&m_mutex);
     m_calls.clear();
+}
+
+void FakeSecretStore::hold()
+{
+    QMutexLocker lock(&m_mutex);
+    m_held = true;
+}
+
+void FakeSecretStore::release()
+{
+    QMutexLocker lock(&m_mutex);
+    m_held = false;
+    m_released.wakeAll();
+}
+
+int FakeSecretStore::waitingReads() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_waitingReads;
 }
 
 } // namespace vantu

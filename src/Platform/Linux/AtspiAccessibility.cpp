@@ -231,15 +231,31 @@ std::shared_ptr<AtspiElement> findFocused(const std::shared_ptr<AtspiElement>& e
 } // namespace
 
 AtspiAccessibility::AtspiAccessibility() = default;
-AtspiAccessibility::~AtspiAccessibility() = default;
+
+AtspiAccessibility::~AtspiAccessibility()
+{
+    if (m_context)
+        g_main_context_unref(m_context);
+}
 
 bool AtspiAccessibility::ensureInitialized()
 {
-    if (m_initialized)
+    if (m_initialized) {
+        // What the bus sent since the last question (cache updates) is handled here, on this thread.
+        if (m_context) {
+            while (g_main_context_iteration(m_context, FALSE)) {
+            }
+        }
         return m_available;
+    }
     m_initialized = true;
     const int status = atspi_init();
     m_available = status == 0 || status == 1;
+    if (m_available) {
+        // Off the default context, which the GUI thread's event loop iterates.
+        m_context = g_main_context_new();
+        atspi_set_main_context(m_context);
+    }
     // Every call waits at most this long for an application, also right after it started.
     atspi_set_timeout(callTimeoutMs, -1);
     if (!m_available)

@@ -3,6 +3,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <poll.h>
+
 #include <QHash>
 #include <QMutex>
 #include <mutex>
@@ -49,6 +51,29 @@ X11Connection::~X11Connection()
         XCloseDisplay(m_display);
         QMutexLocker lock(&errorMutex);
         errorCounts.remove(m_display);
+    }
+}
+
+bool X11Connection::waitForEvent(const std::function<bool(XEvent&)>& match, QDeadlineTimer deadline,
+                                 const std::function<void(XEvent&)>& other) const
+{
+    if (!m_display)
+        return false;
+    XFlush(m_display);
+    for (;;) {
+        while (XPending(m_display) > 0) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (match(event))
+                return true;
+            if (other)
+                other(event);
+        }
+        const qint64 remaining = deadline.remainingTime();
+        if (remaining == 0)
+            return false;
+        pollfd descriptor{ConnectionNumber(m_display), POLLIN, 0};
+        poll(&descriptor, 1, int(qMin<qint64>(remaining, 100)));
     }
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 struct _XDisplay;
+union _XEvent;
 
 namespace vantu {
 
@@ -38,6 +41,11 @@ public:
     std::optional<Property> property(unsigned long window, unsigned long property,
                                      bool deleteAfterRead = false, qint64 maxBytes = 1 << 20) const;
     std::optional<quint32> cardinal(unsigned long window, const char* name) const;
+
+    // Flushes, then reads events until `match` accepts one (true) or the deadline passes (false);
+    // every other event goes to `other` when given. Blocks the calling thread meanwhile.
+    bool waitForEvent(const std::function<bool(_XEvent&)>& match, QDeadlineTimer deadline,
+                      const std::function<void(_XEvent&)>& other = {}) const;
 
 private:
     _XDisplay* m_display = nullptr;

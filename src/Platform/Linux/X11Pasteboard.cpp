@@ -1,6 +1,7 @@
 #include "Platform/Linux/X11Pasteboard.h"
 
 #include "Foundation/Log.h"
+#include "Platform/DesktopQueue.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -10,7 +11,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 
-#include <poll.h>
+#include <qcorofuture.h>
 
 VANTU_LOGGING_CATEGORY(lcX11Pasteboard, "X11Pasteboard")
 
@@ -19,17 +20,6 @@ namespace vantu {
 namespace {
 
 const QString utf8TextType = QStringLiteral("text/plain;charset=utf-8");
-
-// Targets that describe the selection rather than hold its contents.
-bool isMetaTarget(const QString& name)
-{
-    static const QStringList meta = {
-        QStringLiteral("TARGETS"), QStringLiteral("MULTIPLE"), QStringLiteral("TIMESTAMP"),
-        QStringLiteral("SAVE_TARGETS"), QStringLiteral("DELETE"), QStringLiteral("INSERT_SELECTION"),
-        QStringLiteral("INSERT_PROPERTY"), QStringLiteral("INCR"),
-    };
-    return meta.contains(name);
-}
 
 // The markers by which an application asks clipboard histories not to keep an item. Linux
 // histories (KDE's, and those that follow it) ignore the pasteboard conventions and honour only
@@ -62,6 +52,7 @@ bool isTextAlias(const QString& name)
 } // namespace
 
 X11Pasteboard::X11Pasteboard()
+    : m_reader(std::make_shared<SharedReader>())
 {
     Display* display = m_connection.display();
     if (!display) {
@@ -73,7 +64,6 @@ X11Pasteboard::X11Pasteboard()
     m_window = XCreateWindow(display, DefaultRootWindow(display), -10, -10, 1, 1, 0, 0, InputOnly,
                              CopyFromParent, CWEventMask, &attributes);
     m_clipboard = m_connection.atom("CLIPBOARD");
-    m_transferProperty = m_connection.atom("_VANTU_SELECTION");
     m_timestampProperty = m_connection.atom("_VANTU_TIMESTAMP");
     int errorBase = 0;
     if (XFixesQueryExtension(display, &m_fixesEventBase, &errorBase)) {
@@ -220,32 +210,12 @@ void X11Pasteboard::serve(XEvent& event)
         qCDebug(lcX11Pasteboard) << "Clipboard requestor went away during a transfer";
 }
 
-bool X11Pasteboard::waitForEvent(const std::function<bool(XEvent&)>& match, QDeadlineTimer deadline)
-{
-    Display* display = m_connection.display();
-    XFlush(display);
-    for (;;) {
-        while (XPending(display) > 0) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (match(event))
-                return true;
-            dispatch(event);
-        }
-        const qint64 remaining = deadline.remainingTime();
-        if (remaining == 0)
-            return false;
-        pollfd descriptor{ConnectionNumber(display), POLLIN, 0};
-        poll(&descriptor, 1, int(qMin<qint64>(remaining, 100)));
-    }
-}
-
 unsigned long X11Pasteboard::serverTime()
 {
     Display* display = m_connection.display();
     XChangeProperty(display, m_window, m_timestampProperty, XA_STRING, 8, PropModeAppend, nullptr, 0);
     Time time = CurrentTime;
-    waitForEvent(
+    m_connection.waitForEvent(
         [&](XEvent& event) {
             if (event.type == PropertyNotify && event.xproperty.window == m_window
                 && event.xproperty.atom == m_timestampProperty) {
@@ -254,59 +224,8 @@ unsigned long X11Pasteboard::serverTime()
             }
             return false;
         },
-        QDeadlineTimer(1000));
+        QDeadlineTimer(1000), [this](XEvent& event) { dispatch(event); });
     return time;
-}
-
-std::optional<QByteArray> X11Pasteboard::convert(unsigned long target, QDeadlineTimer deadline, int* format)
-{
-    Display* display = m_connection.display();
-    XDeleteProperty(display, m_window, m_transferProperty);
-    XConvertSelection(display, m_clipboard, target, m_transferProperty, m_window, CurrentTime);
-    Atom replyProperty = None;
-    const bool answered = waitForEvent(
-        [&](XEvent& event) {
-            if (event.type == SelectionNotify && event.xselection.requestor == m_window
-                && event.xselection.selection == m_clipboard && event.xselection.target == target) {
-                replyProperty = event.xselection.property;
-                return true;
-            }
-            return false;
-        },
-        deadline);
-    if (!answered || replyProperty == None)
-        return std::nullopt;
-
-    auto value = m_connection.property(m_window, m_transferProperty, true, maxFormatBytes);
-    if (!value || !value->complete)
-        return std::nullopt;
-    if (value->type != m_connection.atom("INCR")) {
-        *format = value->format;
-        return value->data;
-    }
-    // Incremental transfer: the owner writes chunks, each after we deleted the previous one; a
-    // chunk of length zero ends it.
-    QByteArray data;
-    for (;;) {
-        const bool chunk = waitForEvent(
-            [&](XEvent& event) {
-                return event.type == PropertyNotify && event.xproperty.window == m_window
-                    && event.xproperty.atom == m_transferProperty && event.xproperty.state == PropertyNewValue;
-            },
-            deadline);
-        if (!chunk)
-            return std::nullopt;
-        value = m_connection.property(m_window, m_transferProperty, true, maxFormatBytes);
-        if (!value || !value->complete)
-            return std::nullopt;
-        if (value->data.isEmpty()) {
-            *format = value->format;
-            return data;
-        }
-        data += value->data;
-        if (data.size() > maxFormatBytes)
-            return std::nullopt;
-    }
 }
 
 qint64 X11Pasteboard::changeCount()
@@ -319,45 +238,40 @@ qint64 X11Pasteboard::changeCount()
     return m_changeCount;
 }
 
-QList<PasteboardItem> X11Pasteboard::readItems()
+std::optional<QList<PasteboardItem>> X11Pasteboard::ownContents()
 {
     Display* display = m_connection.display();
     if (!display)
-        return {};
+        return QList<PasteboardItem>{};
     processPendingEvents();
     const Window owner = XGetSelectionOwner(display, m_clipboard);
     if (owner == None)
-        return {};
+        return QList<PasteboardItem>{};
     if (owner == m_window)
         return m_owning ? QList<PasteboardItem>{m_contents} : QList<PasteboardItem>{};
+    return std::nullopt;
+}
 
-    const QDeadlineTimer total(readTimeoutMs);
-    PasteboardItem item;
-    int format = 0;
-    const auto targets = convert(m_connection.atom("TARGETS"),
-                                 QDeadlineTimer(qMin<qint64>(formatTimeoutMs, total.remainingTime())), &format);
-    if (!targets || format != 32) {
-        qCDebug(lcX11Pasteboard) << "Clipboard owner did not list its formats";
-        return {item};
-    }
-    for (qsizetype i = 0; i + 4 <= targets->size(); i += 4) {
-        quint32 target;
-        memcpy(&target, targets->constData() + i, 4);
-        const QString name = m_connection.atomName(target);
-        if (name.isEmpty() || isMetaTarget(name))
-            continue;
-        if (total.hasExpired()) {
-            qCDebug(lcX11Pasteboard) << "Clipboard owner too slow; formats left unread from" << name;
-            break;
-        }
-        const auto data = convert(target, QDeadlineTimer(qMin<qint64>(formatTimeoutMs, total.remainingTime())),
-                                  &format);
-        // Only byte data travels between pasteboards; atom lists and numbers are descriptions.
-        if (data && format == 8)
-            item.append({name, *data});
-    }
-    processPendingEvents();
-    return {item};
+QList<PasteboardItem> X11Pasteboard::readItems()
+{
+    if (auto contents = ownContents())
+        return *contents;
+    std::lock_guard lock(m_reader->mutex);
+    return m_reader->reader.readItems();
+}
+
+QCoro::Task<QList<PasteboardItem>> X11Pasteboard::readItemsAsync()
+{
+    if (auto contents = ownContents())
+        co_return *contents;
+    // Another client's formats are asked for on the desktop queue: its answers may take a while,
+    // and this thread serves our own clipboard meanwhile.
+    QFuture<QList<PasteboardItem>> read = DesktopQueue::shared().run([reader = m_reader] {
+        std::lock_guard lock(reader->mutex);
+        return reader->reader.readItems();
+    });
+    co_await read;
+    co_return read.result();
 }
 
 void X11Pasteboard::clearContents()

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "Platform/Linux/X11Connection.h"
+#include "Platform/Linux/X11SelectionReader.h"
 #include "Platform/Pasteboard.h"
 
 #include <QDeadlineTimer>
 #include <QList>
 #include <QObject>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 union _XEvent;
 
@@ -15,21 +18,19 @@ namespace vantu {
 // The X11 CLIPBOARD selection through a connection of our own. The change count is our own
 // counter, raised on every owner change (XFixes) and on our own writes. While this process owns
 // the clipboard it serves the written item to every requestor, from the GUI thread's event loop.
-// Reading another owner's formats waits at most `formatTimeout` per format and `readTimeout` in all,
-// and keeps formats up to `maxFormatBytes`. An item marked transient or concealed is also served
-// with "x-kde-passwordManagerHint: secret", which keeps it out of clipboard histories.
+// Another owner's formats are read by an X11SelectionReader on a connection of its own (its time
+// limits apply); readItemsAsync() does that on the desktop queue, so the GUI thread never waits for
+// a slow owner. An item marked transient or concealed is also served with
+// "x-kde-passwordManagerHint: secret", which keeps it out of clipboard histories.
 class X11Pasteboard final : public QObject, public Pasteboard {
     Q_OBJECT
 public:
-    static constexpr int formatTimeoutMs = 250;
-    static constexpr int readTimeoutMs = 1500;
-    static constexpr qint64 maxFormatBytes = 8 << 20;
-
     X11Pasteboard();
     ~X11Pasteboard() override;
 
     qint64 changeCount() override;
     QList<PasteboardItem> readItems() override;
+    QCoro::Task<QList<PasteboardItem>> readItemsAsync() override;
     void clearContents() override;
     void writeItem(const PasteboardItem& item) override;
 
@@ -37,9 +38,9 @@ private:
     void processPendingEvents();
     void dispatch(_XEvent& event);
     void serve(_XEvent& event);
-    // Processes events until `match` accepts one (which is not dispatched) or the deadline passes.
-    bool waitForEvent(const std::function<bool(_XEvent&)>& match, QDeadlineTimer deadline);
-    std::optional<QByteArray> convert(unsigned long target, QDeadlineTimer deadline, int* format);
+    // What this process holds, or that nobody holds anything; absent when another client owns the
+    // clipboard.
+    std::optional<QList<PasteboardItem>> ownContents();
     unsigned long serverTime();
     std::optional<QByteArray> servedData(const QString& type) const;
     QStringList servedTypes() const;
@@ -47,7 +48,6 @@ private:
     X11Connection m_connection;
     unsigned long m_window = 0;
     unsigned long m_clipboard = 0;
-    unsigned long m_transferProperty = 0;
     unsigned long m_timestampProperty = 0;
     int m_fixesEventBase = -1;
     qint64 m_changeCount = 0;
@@ -55,6 +55,12 @@ private:
     unsigned long m_ownTime = 0;
     QList<unsigned long> m_ownTimestamps;  // of our own owner changes, whose notifications we skip
     PasteboardItem m_contents;
+    // Shared with the reads under way on the desktop queue, which may outlive this object.
+    struct SharedReader {
+        std::mutex mutex;
+        X11SelectionReader reader;
+    };
+    std::shared_ptr<SharedReader> m_reader;
 };
 
 } // namespace vantu
