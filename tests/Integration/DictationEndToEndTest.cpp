@@ -267,7 +267,8 @@ void DictationEndToEndTest::dictateAndCheck(const DictationCase& c)
     ASSERT_TRUE(waitUntil([&] { return orchestrator->recordingStartTime().has_value(); }))
         << "the capture did not start; state " << int(orchestrator->state().kind());
     ASSERT_EQ(orchestrator->state(), RecordingState::recording());
-    ASSERT_TRUE(orchestrator->activeApp());
+    // The application in front arrives from the desktop queue while the capture runs.
+    ASSERT_TRUE(waitUntil([&] { return orchestrator->activeApp().has_value(); }));
     EXPECT_EQ(orchestrator->activeApp()->bundleID, targetID);
     EXPECT_EQ(bool(orchestrator->resolvedMode()), c.modeLanguage.has_value());
 
