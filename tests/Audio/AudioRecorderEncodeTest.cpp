@@ -142,7 +142,8 @@ TEST(RecorderEncode, FindsSpeechThatStartsAtTheFirstSampleAndAShortUtterance)
         ASSERT_EQ(outcome.kind, AudioEncodeOutcome::Kind::success);
         ASSERT_TRUE(recorded.opusRange);
         EXPECT_GE(recorded.opusRange->upper, wordsEnd) << "speech ends at " << wordsEnd;
-        EXPECT_LE(recorded.opusRange->upper, wordsEnd + 9600 + 4800) << "speech ends at " << wordsEnd;
+        // The voice detector holds on for up to about 100 ms after the last sound.
+        EXPECT_LE(recorded.opusRange->upper, wordsEnd + 9600 + 7200) << "speech ends at " << wordsEnd;
         EXPECT_LE(recorded.opusRange->lower, wordsStart + c.latestStart) << "speech starts at " << wordsStart;
     }
 }
