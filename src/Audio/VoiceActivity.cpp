@@ -8,14 +8,12 @@ namespace vantu::VoiceActivity {
 namespace {
 
 constexpr float voiceThreshold = 0.9f;
-// Stretches of voice at most this many frames apart (200 ms, a pause between words) are weighed
-// together.
+// A pause between words: stretches of voice at most this many frames (200 ms) apart are weighed
+// together, and growing a stretch of speech over the detector's voice steps across no longer
+// silence.
 constexpr std::ptrdiff_t pauseFrames = 20;
 // Speech-shaped frames a group of stretches needs to count as speech (50 ms of a vowel).
 constexpr int minSpeechShapedFrames = 5;
-// Growing a stretch of speech over the detector's voice steps across at most this many frames the
-// detector hears as silence (150 ms, a short pause between words).
-constexpr std::ptrdiff_t detectorPauseFrames = 15;
 
 struct Stretch {
     std::ptrdiff_t begin;
@@ -71,7 +69,7 @@ std::vector<float> probabilities(std::span<const VoiceFrame> frames)
             if (frames[size_t(k)].detectorActive) {
                 result[size_t(k)] = 1.0f;
                 silent = 0;
-            } else if (++silent > detectorPauseFrames) {
+            } else if (++silent > pauseFrames) {
                 break;
             }
         }
