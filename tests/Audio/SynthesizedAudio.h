@@ -42,13 +42,18 @@ inline ToolResult runTool(const QString& program, const QStringList& arguments)
     return result;
 }
 
-// `text` spoken by espeak-ng, as 48 kHz mono float samples. Empty when a tool failed.
-inline std::vector<float> speechSamples(const QString& text, const QString& voice = QStringLiteral("en"))
+// `text` spoken by espeak-ng (at its own pace, or `wordsPerMinute`), as 48 kHz mono float
+// samples. Empty when a tool failed.
+inline std::vector<float> speechSamples(const QString& text, const QString& voice = QStringLiteral("en"),
+                                        int wordsPerMinute = 0)
 {
     QTemporaryDir dir;
     const QString wav = dir.filePath("speech.wav");
     const QString raw = dir.filePath("speech.f32");
-    if (runTool("espeak-ng", {"-v", voice, "-w", wav, text}).exitCode != 0)
+    QStringList arguments{"-v", voice, "-w", wav};
+    if (wordsPerMinute > 0)
+        arguments << "-s" << QString::number(wordsPerMinute);
+    if (runTool("espeak-ng", arguments << text).exitCode != 0)
         return {};
     if (runTool("sox", {wav, "-r", "48000", "-c", "1", "-e", "floating-point", "-b", "32", "-t", "raw", raw}).exitCode != 0)
         return {};
@@ -227,19 +232,26 @@ inline std::vector<float> concatenated(std::initializer_list<std::vector<float>>
     return all;
 }
 
+// The first and the last sample louder than `level` (−1 for both when there is none).
+inline std::pair<qint64, qint64> audibleExtent(const std::vector<float>& samples, float level = 0.02f)
+{
+    qint64 first = -1, last = -1;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (std::fabs(samples[i]) > level) {
+            if (first < 0)
+                first = qint64(i);
+            last = qint64(i);
+        }
+    }
+    return {first, last};
+}
+
 // Seconds from the first to the last sample louder than `threshold` (at 48 kHz): how long the
 // speech in a recording lasts.
 inline double loudSpanSeconds(const std::vector<float>& samples, float threshold = 0.02f)
 {
-    qsizetype firstLoud = -1, lastLoud = -1;
-    for (size_t i = 0; i < samples.size(); ++i) {
-        if (std::fabs(samples[i]) > threshold) {
-            if (firstLoud < 0)
-                firstLoud = qsizetype(i);
-            lastLoud = qsizetype(i);
-        }
-    }
-    return firstLoud < 0 ? 0.0 : double(lastLoud - firstLoud) / 48000.0;
+    const auto [first, last] = audibleExtent(samples, threshold);
+    return first < 0 ? 0.0 : double(last - first) / 48000.0;
 }
 
 // The samples cut into buffers of `chunk` frames (the last one shorter), as the microphone delivers them.
