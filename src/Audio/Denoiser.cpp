@@ -21,42 +21,66 @@ int16_t toInt16(float value)
     return int16_t(std::lrint(std::clamp(value, -32768.0f, 32767.0f)));
 }
 
-// WebRTC audio processing with only its noise suppressor on, at the high level; the suppressor's
-// speech probability after each frame is the voice probability.
+// The suppressor's speech probability is a prior it moves this share of the way toward each
+// frame's own evidence (so it needs some 20 frames to pass 0.9 after an onset).
+constexpr float priorUpdate = 0.1f;
+
+// A frame is shaped like a voice when its first difference carries less than half its energy: a
+// spectrum weighted to the low kilohertz, where white noise gives about 2.
+constexpr double speechShapedDifferenceRatio = 0.5;
+
+// WebRTC audio processing with its noise suppressor at the high level and its voice detector at
+// the setting that takes the least noise for voice.
 class WebRTCDenoiser final : public Denoiser {
 public:
     explicit WebRTCDenoiser(std::unique_ptr<webrtc::AudioProcessing> processing)
         : m_processing(std::move(processing))
+        , m_prior(m_processing->noise_suppression()->speech_probability())
     {
     }
 
-    float processFrame(std::span<const float, frameSize> input, std::span<float, frameSize> output) override
+    VoiceFrame processFrame(std::span<const float, frameSize> input, std::span<float, frameSize> output) override
     {
         m_frame.sample_rate_hz_ = 48000;
         m_frame.num_channels_ = 1;
         m_frame.samples_per_channel_ = frameSize;
         bool silent = true;
+        double energy = 0;
+        double differenceEnergy = 0;
         for (int i = 0; i < frameSize; ++i) {
-            m_frame.data_[i] = toInt16(input[size_t(i)]);
-            silent = silent && m_frame.data_[i] == 0;
+            const int16_t sample = toInt16(input[size_t(i)]);
+            m_frame.data_[i] = sample;
+            silent = silent && sample == 0;
+            energy += double(sample) * sample;
+            differenceEnergy += double(sample - m_lastSample) * (sample - m_lastSample);
+            m_lastSample = sample;
         }
         if (m_processing->ProcessStream(&m_frame) != webrtc::AudioProcessing::kNoError) {
             std::copy(input.begin(), input.end(), output.begin());
-            return 0.0f;
+            return {};
         }
         for (int i = 0; i < frameSize; ++i)
             output[size_t(i)] = float(m_frame.data_[i]);
-        // The suppressor keeps its last estimate through frames of digital silence (a muted or
-        // padded stream); a frame without a single non-zero sample holds no voice.
+
+        // Undoing the prior's step gives the frame's own evidence, which rises and falls with the
+        // speech instead of some 200 ms after it.
+        const float prior = m_processing->noise_suppression()->speech_probability();
+        const float evidence = (prior - (1.0f - priorUpdate) * m_prior) / priorUpdate;
+        m_prior = prior;
+        // The suppressor holds its estimate through frames of digital silence (a muted or padded
+        // stream); a frame without a single non-zero sample holds no voice.
         if (silent)
-            return 0.0f;
-        const float probability = m_processing->noise_suppression()->speech_probability();
-        return std::isfinite(probability) ? std::clamp(probability, 0.0f, 1.0f) : 0.0f;
+            return {};
+        return {std::isfinite(evidence) ? std::clamp(evidence, 0.0f, 1.0f) : 0.0f,
+                m_processing->voice_detection()->stream_has_voice(),
+                differenceEnergy < speechShapedDifferenceRatio * energy};
     }
 
 private:
     std::unique_ptr<webrtc::AudioProcessing> m_processing;
     webrtc::AudioFrame m_frame;
+    float m_prior;
+    int16_t m_lastSample = 0;
 };
 
 } // namespace
@@ -69,11 +93,14 @@ std::unique_ptr<Denoiser> Denoiser::create()
         return nullptr;
     }
     webrtc::NoiseSuppression* suppression = processing->noise_suppression();
+    webrtc::VoiceDetection* detection = processing->voice_detection();
     if (processing->Initialize(48000, 48000, 48000, webrtc::AudioProcessing::kMono, webrtc::AudioProcessing::kMono,
                                webrtc::AudioProcessing::kMono)
             != webrtc::AudioProcessing::kNoError
         || suppression->set_level(webrtc::NoiseSuppression::kHigh) != webrtc::AudioProcessing::kNoError
-        || suppression->Enable(true) != webrtc::AudioProcessing::kNoError) {
+        || suppression->Enable(true) != webrtc::AudioProcessing::kNoError
+        || detection->set_likelihood(webrtc::VoiceDetection::kVeryLowLikelihood) != webrtc::AudioProcessing::kNoError
+        || detection->Enable(true) != webrtc::AudioProcessing::kNoError) {
         qCWarning(lcDenoiser, "Failed to set up the noise suppressor");
         return nullptr;
     }

@@ -1,5 +1,7 @@
 #include "Audio/NoiseProcessor.h"
 
+#include "Audio/VoiceActivity.h"
+
 #include <algorithm>
 #include <array>
 
@@ -25,7 +27,7 @@ void NoiseProcessor::reset()
 {
     std::lock_guard guard(m_lock);
     m_remainder.clear();
-    m_vadProbabilities.clear();
+    m_voiceFrames.clear();
     m_state.reset();
     if (m_makeDenoiser)
         m_state = m_makeDenoiser();
@@ -58,7 +60,7 @@ AudioBuffer NoiseProcessor::process(const AudioBuffer& buffer)
     for (size_t offset = 0; offset < whole; offset += frameSize) {
         for (size_t i = 0; i < frameSize; ++i)
             scaled[i] = work[offset + i] * toDenoiserScale;
-        m_vadProbabilities.push_back(m_state->processFrame(scaled, denoised));
+        m_voiceFrames.push_back(m_state->processFrame(scaled, denoised));
         // Processed samples go to the output from its start (they lag the input by the leftover);
         // positions that receive none stay 0.
         for (size_t i = 0; i < frameSize && offset + i < outLength; ++i)
@@ -82,7 +84,7 @@ std::optional<AudioBuffer> NoiseProcessor::flush(const AudioFormat& format)
     std::array<float, Denoiser::frameSize> denoised{};
     for (size_t i = 0; i < n; ++i)
         scaled[i] = m_remainder[i] * toDenoiserScale;
-    m_vadProbabilities.push_back(m_state->processFrame(scaled, denoised));
+    m_voiceFrames.push_back(m_state->processFrame(scaled, denoised));
 
     const std::vector<float> leftover = std::exchange(m_remainder, {});
     AudioBuffer output(format, qsizetype(n));
@@ -97,7 +99,7 @@ std::optional<AudioBuffer> NoiseProcessor::flush(const AudioFormat& format)
 std::vector<float> NoiseProcessor::vadProbabilities() const
 {
     std::lock_guard guard(m_lock);
-    return m_vadProbabilities;
+    return VoiceActivity::probabilities(m_voiceFrames);
 }
 
 } // namespace vantu

@@ -12,7 +12,8 @@
 namespace vantu {
 
 // Runs a stream of 48 kHz float buffers through a denoiser in 480-sample frames, keeping what is
-// left over between calls, and collects one voice probability per frame since the last reset.
+// left over between calls, and collects what the denoiser heard of a voice in each frame since the
+// last reset.
 // The output is 70 % denoised and 30 % original signal. Every operation holds the processor's lock.
 class NoiseProcessor final {
 public:
@@ -36,7 +37,9 @@ public:
     // `format` as long as the leftover); nothing without a leftover or a denoiser.
     std::optional<AudioBuffer> flush(const AudioFormat& format);
 
-    // A copy of the probabilities since the last reset, one per processed frame, in stream order.
+    // The voice probabilities since the last reset, one per processed frame, in stream order. Each
+    // is weighed against the frames around it (see VoiceActivity), so read them once the stream is
+    // flushed.
     std::vector<float> vadProbabilities() const;
 
 private:
@@ -45,7 +48,7 @@ private:
     std::unique_ptr<Denoiser> m_state;
     const int m_frameSize = Denoiser::frameSize;
     std::vector<float> m_remainder;
-    std::vector<float> m_vadProbabilities;
+    std::vector<VoiceFrame> m_voiceFrames;
     const float m_wetMix = 0.7f;
     const float m_dryMix = 0.3f;
 };

@@ -40,6 +40,7 @@ struct RecordingWriters {
     std::optional<int> wavRate;
     bool opusFails = false;
     bool wavFails = false;
+    bool encodes = true; // false: the Opus writer only records what it was given
 
     AudioRecorder::Writers writers()
     {
@@ -49,6 +50,8 @@ struct RecordingWriters {
                     opusBitrate = bitrate;
                     if (opusFails)
                         return std::nullopt;
+                    if (!encodes)
+                        return QByteArray("OggS");
                     return OGGOpusEncoder::encode(buffers, range, bitrate);
                 },
                 [this](const AudioBufferList& buffers, const AudioFormat& format, SampleRange range,
@@ -61,20 +64,6 @@ struct RecordingWriters {
                 }};
     }
 };
-
-// First and last sample louder than `level`.
-std::pair<qint64, qint64> audibleExtent(const std::vector<float>& samples, float level = 0.02f)
-{
-    qint64 first = -1, last = -1;
-    for (size_t i = 0; i < samples.size(); ++i) {
-        if (std::fabs(samples[i]) > level) {
-            if (first < 0)
-                first = qint64(i);
-            last = qint64(i);
-        }
-    }
-    return {first, last};
-}
 
 std::vector<float> withoutLeadingSilence(std::vector<float> samples)
 {
@@ -98,11 +87,9 @@ TEST(RecorderEncode, TrimsSpeechPaddedWithSilenceToTheWordsAndMargins)
     ASSERT_TRUE(recorded.opusRange);
     EXPECT_EQ(recorded.opusBitrate, 16000);
     const SampleRange range = *recorded.opusRange;
-    // The kept range covers the words, with no more than the margins (and the denoiser's
-    // warm-up of a few frames) around them. The suppressor's smoothed probability needs about
-    // 200 ms to pass 0.9 after an onset, 50 ms more than the leading margin: up to 100 ms of the
-    // first sound may fall before the range.
-    EXPECT_LE(range.lower, wordsStart + 4800);
+    // The kept range covers the words, from at least 50 ms before the first sound, with no more
+    // than the margins (and a few frames of the detector's hold) around them.
+    EXPECT_LE(range.lower, wordsStart - 2400);
     EXPECT_GE(range.lower, wordsStart - 7200 - 480 * 10);
     EXPECT_GE(range.upper, wordsEnd);
     EXPECT_LE(range.upper, wordsEnd + 9600 + 480 * 10);
@@ -121,18 +108,17 @@ TEST(RecorderEncode, FindsSpeechThatStartsAtTheFirstSampleAndAShortUtterance)
     struct Case {
         const char* name;
         std::vector<float> samples;
-        qint64 latestStart; // how far into the words the range may begin
+        qint64 latestStart; // where the range must begin at the latest, relative to the first sound
     };
     const auto fromFirstSample = withRoomNoise(withoutLeadingSilence(speechSamples("Okay, start the timer for ten minutes.")));
     const auto shortOne = speechSamples("Hello there.");
     ASSERT_FALSE(fromFirstSample.empty());
     ASSERT_FALSE(shortOne.empty());
     const std::vector<Case> cases = {
-        // After a reset the suppressor learns the noise from its first 50 frames (0.5 s), so
-        // speech inside that window reads as noise: the range starts once it has settled.
-        {"speech from the first sample", fromFirstSample, 48000},
+        // The capture begins in the middle of the speech: nothing of it may be lost.
+        {"speech from the first sample", fromFirstSample, 0},
         {"a single utterance of about a second",
-         concatenated({roomSilence(24000, 3), withRoomNoise(shortOne), roomSilence(24000, 4)}), 4800},
+         concatenated({roomSilence(24000, 3), withRoomNoise(shortOne), roomSilence(24000, 4)}), -2400},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,8 +128,57 @@ TEST(RecorderEncode, FindsSpeechThatStartsAtTheFirstSampleAndAShortUtterance)
         ASSERT_EQ(outcome.kind, AudioEncodeOutcome::Kind::success);
         ASSERT_TRUE(recorded.opusRange);
         EXPECT_GE(recorded.opusRange->upper, wordsEnd) << "speech ends at " << wordsEnd;
-        EXPECT_LE(recorded.opusRange->upper, wordsEnd + 9600 + 4800) << "speech ends at " << wordsEnd;
-        EXPECT_LE(recorded.opusRange->lower, wordsStart + c.latestStart) << "speech starts at " << wordsStart;
+        // The voice detector holds on for up to about 100 ms after the last sound.
+        EXPECT_LE(recorded.opusRange->upper, wordsEnd + 9600 + 7200) << "speech ends at " << wordsEnd;
+        EXPECT_LE(recorded.opusRange->lower, std::max<qint64>(0, wordsStart + c.latestStart)) << "speech starts at " << wordsStart;
+    }
+}
+
+TEST(RecorderEncode, KeepsEverySpokenWordInOrdinaryRoomNoiseAlsoWhenTheCaptureStartsCold)
+{
+    struct Phrase {
+        const char* text;
+        const char* voice;
+    };
+    const std::vector<Phrase> phrases = {
+        {"Send the report to Maria before lunch, please.", "en"},
+        {"One two three four five.", "en-us"},
+        {"Hello world, this is a test of dictation.", "en+f3"},
+        {"Please schedule a call with the design team next Tuesday.", "en-us+m3"},
+    };
+    const size_t noiseLength = 48000 * 8;
+    const std::vector<std::pair<const char*, std::vector<float>>> noises = {
+        {"pink noise", pinkNoise(noiseLength)},
+        {"a laptop fan", fanHum(noiseLength)},
+        {"an open office", babble(noiseLength)},
+    };
+    for (const auto& [noiseName, noise] : noises)
+        ASSERT_EQ(noise.size(), noiseLength) << noiseName << ": espeak-ng or sox failed";
+
+    for (const Phrase& phrase : phrases) {
+        const auto words = withoutLeadingSilence(speechSamples(phrase.text, phrase.voice));
+        ASSERT_GT(words.size(), 24000u) << "espeak-ng or sox failed";
+        for (bool cold : {false, true}) {
+            // Warm: a second of the room before the words, as the pre-roll gives it. Cold: the
+            // capture begins with the first sound of the first word.
+            const auto clean = concatenated({silence(cold ? 0 : 48000), words, silence(48000)});
+            const auto [onset, offset] = audibleExtent(clean, 0.01f);
+            for (const auto& [noiseName, noise] : noises) {
+                for (double snr : {10.0, 15.0, 20.0}) {
+                    SCOPED_TRACE(std::string(phrase.text) + " in " + noiseName + " at " + std::to_string(int(snr)) + " dB"
+                                 + (cold ? ", started cold" : ""));
+                    RecordingWriters recorded;
+                    recorded.encodes = false;
+                    const AudioEncodeOutcome outcome
+                        = AudioRecorder::encode(capture(mixedAtSnr(clean, noise, snr), 1024), recorded.writers());
+                    ASSERT_EQ(outcome.kind, AudioEncodeOutcome::Kind::success);
+                    ASSERT_TRUE(recorded.opusRange);
+                    // From 50 ms before the first sound (or the start) to after the last.
+                    EXPECT_LE(recorded.opusRange->lower, std::max<qint64>(0, onset - 2400)) << "speech starts at " << onset;
+                    EXPECT_GE(recorded.opusRange->upper, offset) << "speech ends at " << offset;
+                }
+            }
+        }
     }
 }
 
@@ -159,6 +194,8 @@ TEST(RecorderEncode, GivesNoSpeechForSignalsWithoutVoice)
         {"stationary white noise", whiteNoise(48000 * 3, 0.2f)},
         {"a train of 20 ms noise bursts", withRoomNoise(noiseBursts(48000 * 3, 960, 9600, 0.5f))},
         {"a train of 100 ms noise bursts", withRoomNoise(noiseBursts(48000 * 3, 4800, 14400, 0.5f))},
+        {"stationary pink noise", pinkNoise(48000 * 3, 0.1f)},
+        {"a laptop fan", fanHum(48000 * 3, 0.1f)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

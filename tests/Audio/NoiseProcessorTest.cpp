@@ -12,14 +12,14 @@ using namespace vantu::test;
 namespace {
 
 // Doubles its input and reports the frame's first sample (back in the −1 … 1 scale) as the
-// probability, so tests can see exactly which samples made up each frame and how they were mixed.
+// evidence, so tests can see exactly which samples made up each frame and how they were mixed.
 class DoublingDenoiser final : public Denoiser {
 public:
-    float processFrame(std::span<const float, frameSize> input, std::span<float, frameSize> output) override
+    VoiceFrame processFrame(std::span<const float, frameSize> input, std::span<float, frameSize> output) override
     {
         for (size_t i = 0; i < input.size(); ++i)
             output[i] = 2.0f * input[i];
-        return input[0] / 32768.0f;
+        return {input[0] / 32768.0f, false, false};
     }
 };
 

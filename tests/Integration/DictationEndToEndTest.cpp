@@ -37,6 +37,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <qcorotask.h>
 
 #include <atomic>
@@ -93,6 +94,77 @@ QList<FormPart> formParts(const RecordedRequest& request)
         if (after != "\r\n")
             return {};
     }
+}
+
+// The 16-bit samples of a WAV file's data chunk, as floats; empty when it does not parse.
+std::vector<float> wavSamples(const QByteArray& wav)
+{
+    if (!wav.startsWith("RIFF") || wav.mid(8, 4) != "WAVE")
+        return {};
+    qsizetype chunk = 12;
+    while (chunk + 8 <= wav.size()) {
+        const QByteArray id = wav.mid(chunk, 4);
+        const qint64 size = qFromLittleEndian<quint32>(wav.constData() + chunk + 4);
+        if (id == "data") {
+            const qsizetype count = qsizetype(std::min<qint64>(size, wav.size() - chunk - 8) / 2);
+            std::vector<float> samples(static_cast<size_t>(count));
+            for (qsizetype i = 0; i < count; ++i)
+                samples[size_t(i)] = float(qFromLittleEndian<qint16>(wav.constData() + chunk + 8 + 2 * i)) / 32768.0f;
+            return samples;
+        }
+        chunk += 8 + size + (size & 1);
+    }
+    return {};
+}
+
+// The RMS of each millisecond (48 samples) of a 48 kHz recording.
+std::vector<double> envelope(const std::vector<float>& samples)
+{
+    std::vector<double> blocks(samples.size() / 48);
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        double sum = 0;
+        for (size_t i = b * 48; i < b * 48 + 48; ++i)
+            sum += double(samples[i]) * samples[i];
+        blocks[b] = std::sqrt(sum / 48.0);
+    }
+    return blocks;
+}
+
+// Where in `played` the recording `upload` begins, in samples (negative when it begins before
+// the played audio): the shift at which their loudness envelopes correlate best, to 1 ms.
+qint64 positionInPlayed(const std::vector<float>& upload, const std::vector<float>& played)
+{
+    const std::vector<double> u = envelope(upload);
+    const std::vector<double> p = envelope(played);
+    const auto uCount = qint64(u.size());
+    const auto pCount = qint64(p.size());
+    double best = -2;
+    qint64 bestShift = 0;
+    // Shifts at which at least half of the upload overlaps the played audio.
+    for (qint64 shift = -uCount / 2; shift < pCount - uCount / 2; ++shift) {
+        const qint64 from = std::max<qint64>(0, -shift);
+        const qint64 to = std::min(uCount, pCount - shift);
+        double su = 0, sp = 0;
+        for (qint64 i = from; i < to; ++i) {
+            su += u[size_t(i)];
+            sp += p[size_t(i + shift)];
+        }
+        const double n = double(to - from);
+        double uv = 0, pv = 0, up = 0;
+        for (qint64 i = from; i < to; ++i) {
+            const double a = u[size_t(i)] - su / n;
+            const double b = p[size_t(i + shift)] - sp / n;
+            uv += a * a;
+            pv += b * b;
+            up += a * b;
+        }
+        const double correlation = uv > 0 && pv > 0 ? up / std::sqrt(uv * pv) : -1;
+        if (correlation > best) {
+            best = correlation;
+            bestShift = shift;
+        }
+    }
+    return bestShift * 48;
 }
 
 QString textOf(DesktopTestApp& app)
@@ -256,11 +328,14 @@ void DictationEndToEndTest::dictateAndCheck(const DictationCase& c)
                                                                       {"provider", "fake"},
                                                                       {"model", "fake-llm"}})));
 
-    // As a microphone hears it: a quiet room, the phrase, a moment of quiet after it.
+    // As a microphone hears it in an ordinary room: the phrase 15 dB above steady background
+    // noise, which starts half a second before it and goes on for a second after it.
     const std::vector<float> words = speechSamples(QStringLiteral("hello world this is a dictation test"));
     ASSERT_GT(words.size(), 48000u) << "espeak-ng or sox failed";
-    const std::vector<float> speech = concatenated({roomSilence(24000, 1), withRoomNoise(words), roomSilence(48000, 2)});
-    const double spokenSeconds = loudSpanSeconds(speech);
+    const std::vector<float> clean = concatenated({silence(24000), words, silence(48000)});
+    const std::vector<float> speech = mixedAtSnr(clean, pinkNoise(clean.size()), 15.0);
+    const auto [onset, offset] = audibleExtent(clean, 0.01f);
+    const double spokenSeconds = loudSpanSeconds(clean);
 
     // Start, as the shortcut does; the capture begins in a task of its own.
     orchestrator->toggleRecording();
@@ -322,11 +397,15 @@ void DictationEndToEndTest::dictateAndCheck(const DictationCase& c)
     ASSERT_EQ(decoded.exitCode, 0) << decoded.err.toStdString();
     QFile output(wav);
     ASSERT_TRUE(output.open(QIODevice::ReadOnly));
-    // 16-bit mono WAV: everything after the 44-byte header is samples.
-    const double decodedSeconds = double(output.size() - 44) / 2.0 / 48000.0;
-    // The voice detector needs a few frames after the first sound, and a paced null sink may drop
-    // the first block: up to 150 ms of the onset may fall outside.
-    EXPECT_GE(decodedSeconds, spokenSeconds - 0.15) << "the upload cuts the phrase";
+    const std::vector<float> uploaded = wavSamples(output.readAll());
+    ASSERT_GT(uploaded.size(), 48000u) << "opusdec wrote no samples";
+    EXPECT_GE(double(uploaded.size()) / 48000.0, spokenSeconds) << "the upload is shorter than the phrase";
+    // Laid over the played audio, the upload covers the phrase from 50 ms before its first sound
+    // to its last.
+    const qint64 start = positionInPlayed(uploaded, speech);
+    EXPECT_LE(start, onset - 2400) << "the upload begins " << (start - onset) / 48 << " ms after the first sound";
+    EXPECT_GE(start + qint64(uploaded.size()), offset + 1)
+        << "the upload ends " << (offset + 1 - start - qint64(uploaded.size())) / 48 << " ms before the last sound";
 
     // The polish request: the full locale, no screen text, the mode's instructions, the vocabulary.
     const QList<RecordedRequest> polishes = service.requests("POST", polishPath);
