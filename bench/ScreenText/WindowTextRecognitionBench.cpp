@@ -138,13 +138,20 @@ int main(int argc, char** argv)
         shown->show();
         windows.emplace(size.width(), std::move(shown));
     }
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 1000)
-        app.processEvents(QEventLoop::AllEvents, 50);
-    // The engines are made at start-up, as the application does; one recognition warms the windows'
-    // off-screen copies and the engines' first use.
+    // The engines are made at start-up, as the application does.
     TextRecognizer::shared().prepare(languages);
+    const auto settle = [&app] {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (elapsed.elapsed() < 1000)
+            app.processEvents(QEventLoop::AllEvents, 50);
+    };
+    settle();
+    // The first grab of a window starts its off-screen copy, which the window then paints (the event
+    // loop does not run while the benchmarks do); one recognition warms the engines' first use.
+    for (const auto& [width, shown] : windows)
+        WindowCapture::shared().captureWindow(quint32(shown->winId()));
+    settle();
     for (const auto& [width, shown] : windows)
         TextRecognizer::shared().recognize(WindowCapture::shared().captureWindow(quint32(shown->winId())).image, languages);
 
