@@ -129,6 +129,7 @@ public:
         struct Line {
             QString text;
             QRect box;
+            float confidence;
         };
         std::vector<Line> lines;
         std::unique_ptr<tesseract::ResultIterator> iterator(primary->GetIterator());
@@ -139,7 +140,8 @@ public:
                     continue;
                 int left = 0, top = 0, right = 0, bottom = 0;
                 iterator->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom);
-                lines.push_back({QString::fromUtf8(text.get()).trimmed(), QRect(QPoint(left, top), QPoint(right - 1, bottom - 1))});
+                lines.push_back({QString::fromUtf8(text.get()).trimmed(), QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)),
+                                 iterator->Confidence(tesseract::RIL_TEXTLINE)});
             } while (iterator->Next(tesseract::RIL_TEXTLINE));
         }
         iterator.reset();
@@ -155,8 +157,13 @@ public:
             case Script::other: break;
             }
             if (!model.isEmpty() && model != plan.primary) {
-                if (std::optional<QString> again = reread(band, line.box, model))
-                    line.text = *again;
+                if (std::optional<Reading> again = reread(band, line.box, model))
+                    line.text = again->text;
+            } else if (line.confidence < doubtfulConfidence && !plan.kana.isEmpty() && plan.kana != plan.primary) {
+                // Japanese read by a Chinese model comes out as Chinese characters without kana,
+                // with little confidence: the Japanese model decides.
+                if (std::optional<Reading> again = reread(band, line.box, plan.kana); again && again->confidence > line.confidence)
+                    line.text = again->text;
             }
             const QString text = joinCJK(line.text);
             if (!text.isEmpty())
@@ -166,7 +173,15 @@ public:
     }
 
 private:
-    std::optional<QString> reread(const QImage& band, const QRect& box, const QString& model)
+    // Below this mean confidence (0–100) a line read by the Chinese model may be Japanese.
+    static constexpr float doubtfulConfidence = 75.0f;
+
+    struct Reading {
+        QString text;
+        float confidence;
+    };
+
+    std::optional<Reading> reread(const QImage& band, const QRect& box, const QString& model)
     {
         tesseract::TessBaseAPI* other = engine(model);
         if (!other || box.isEmpty())
@@ -177,11 +192,14 @@ private:
         other->SetSourceResolution(96);
         other->SetRectangle(area.x(), area.y(), area.width(), area.height());
         std::unique_ptr<char[]> text(other->GetUTF8Text());
+        const float confidence = float(other->MeanTextConf());
         other->Clear();
         if (!text)
             return std::nullopt;
         const QString again = QString::fromUtf8(text.get()).trimmed();
-        return again.isEmpty() ? std::nullopt : std::optional<QString>(again);
+        if (again.isEmpty())
+            return std::nullopt;
+        return Reading{again, confidence};
     }
 
     std::unique_ptr<SerialQueue> m_queue;
