@@ -218,41 +218,60 @@ void BM_NoiseProcessorLive(benchmark::State& state)
     setAudioCounters(state, seconds);
 }
 
-// The console's table, and then how our writer compares with libopus alone, from the real time per
-// iteration of each run.
+// The console's table, and then how our writer compares with libopus alone, on real and on CPU time
+// per iteration (the medians when runs are repeated). Each of these benchmarks runs on one thread.
 class RatioReporter final : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.error_occurred)
+                continue;
+            const std::string name = run.run_name.str();
+            const Times times{run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                m_medians[name] = times;
+            else if (run.run_type == Run::RT_Iteration)
+                m_last[name] = times;
         }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
         for (const int seconds : {10, 60}) {
-            const auto time = [&](const std::string& name) {
-                auto found = m_times.find(name);
-                return found == m_times.end() ? 0.0 : found->second;
-            };
             const std::string s = std::to_string(seconds);
-            const double writer = time("BM_OggOpusWriter/seconds:" + s);
-            const double limited = time("BM_LibopusEncodeOnly/seconds:" + s + "/max_packet:48");
-            const double unlimited = time("BM_LibopusEncodeOnly/seconds:" + s + "/max_packet:4000");
-            if (writer > 0 && limited > 0)
-                std::printf("%s s: our encode ÷ libopus like for like (48-byte packets) = %.2f\n", s.c_str(), writer / limited);
-            if (writer > 0 && unlimited > 0)
-                std::printf("%s s: our encode ÷ libopus without the packet limit = %.2f\n", s.c_str(), writer / unlimited);
-            if (limited > 0 && unlimited > 0)
-                std::printf("%s s: libopus with the limit ÷ without = %.2f\n", s.c_str(), limited / unlimited);
+            const Times writer = times("BM_OggOpusWriter/seconds:" + s);
+            const Times limited = times("BM_LibopusEncodeOnly/seconds:" + s + "/max_packet:48");
+            const Times unlimited = times("BM_LibopusEncodeOnly/seconds:" + s + "/max_packet:4000");
+            print(s + " s: our encode ÷ libopus like for like (48-byte packets)", writer, limited);
+            print(s + " s: our encode ÷ libopus without the packet limit", writer, unlimited);
+            print(s + " s: libopus with the packet limit ÷ without", limited, unlimited);
         }
     }
 
 private:
-    std::map<std::string, double> m_times;
+    struct Times {
+        double real = 0;
+        double cpu = 0;
+    };
+
+    Times times(const std::string& name) const
+    {
+        if (auto found = m_medians.find(name); found != m_medians.end())
+            return found->second;
+        if (auto found = m_last.find(name); found != m_last.end())
+            return found->second;
+        return {};
+    }
+    static void print(const std::string& what, Times a, Times b)
+    {
+        if (a.real > 0 && b.real > 0 && a.cpu > 0 && b.cpu > 0)
+            std::printf("%s = %.2f real time, %.2f CPU time\n", what.c_str(), a.real / b.real, a.cpu / b.cpu);
+    }
+
+    std::map<std::string, Times> m_medians;
+    std::map<std::string, Times> m_last;
 };
 
 } // namespace
