@@ -16,8 +16,9 @@ namespace vantu {
 // the even cuts, and the workers read their bands at the same time. Each band is read once with one
 // model for Chinese characters (which also reads Latin letters), the first of the languages that
 // writes them; a line that turns out to be of another script (Latin only, kana, Hangul) is read again
-// with that script's model when the languages have one. Reading four models at once costs several
-// times as much and reads this mix no better.
+// with that script's model when the languages have one, and a line the Chinese model doubts is read
+// again with the Japanese one (it reads kana as Chinese characters). Reading four models at once
+// costs several times as much and reads this mix no better.
 class TesseractRecognizer final : public TextRecognizer {
 public:
     explicit TesseractRecognizer(int workerCount = defaultWorkerCount());
