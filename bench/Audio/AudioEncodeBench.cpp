@@ -2,6 +2,7 @@
 // Speech is made with espeak-ng and sox when the benchmark starts.
 
 #include "Audio/AudioConverter.h"
+#include "Audio/AudioFormat.h"
 #include "Audio/AudioRecorder.h"
 #include "Audio/NoiseProcessor.h"
 #include "Audio/OGGOpusEncoder.h"
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -83,22 +85,6 @@ AudioBufferList chunked(const std::vector<float>& samples, size_t chunk)
     return buffers;
 }
 
-// The dictation as the recorder hands it to the writer: peak-normalised.
-const std::vector<float>& normalisedDictation(int seconds)
-{
-    static std::map<int, std::vector<float>> cache;
-    auto found = cache.find(seconds);
-    if (found != cache.end())
-        return found->second;
-    std::vector<float> samples = dictation(seconds);
-    float peak = 0;
-    for (float s : samples)
-        peak = std::max(peak, std::fabs(s));
-    for (float& s : samples)
-        s *= 0.95f / peak;
-    return cache.emplace(seconds, std::move(samples)).first->second;
-}
-
 CapturedAudio captured(int seconds)
 {
     CapturedAudio audio{chunked(dictation(seconds), 480), AudioFormat::processingFormat(), {}};
@@ -144,31 +130,74 @@ void BM_TrimAndNormalise(benchmark::State& state)
     setAudioCounters(state, seconds);
 }
 
-// The Ogg/Opus writer alone on the normalised samples, whole.
+// What the recorder hands to the writer: the capture peak-normalised, and the speech range the
+// voice probabilities give.
+struct WriterInput {
+    AudioBufferList buffers;
+    std::optional<SampleRange> range;
+    std::vector<float> trimmed;   // the samples of the range, back to back
+};
+
+const WriterInput& writerInput(int seconds)
+{
+    static std::map<int, WriterInput> cache;
+    auto found = cache.find(seconds);
+    if (found != cache.end())
+        return found->second;
+    const CapturedAudio audio = captured(seconds);
+    qint64 frames = 0;
+    for (const AudioBuffer& buffer : audio.buffers)
+        frames += buffer.frameLength();
+    WriterInput input;
+    input.buffers = AudioRecorder::normalize(audio.buffers);
+    const VADTrimResult trim = AudioConverter::trimSilence(audio.probabilities, 480, frames, 0.9f);
+    if (trim.kind == VADTrimResult::Kind::speechRange)
+        input.range = trim.range;
+    std::vector<float> all;
+    for (const AudioBuffer& buffer : input.buffers) {
+        const auto samples = buffer.samples(0);
+        all.insert(all.end(), samples.begin(), samples.end());
+    }
+    const qint64 lower = input.range ? std::clamp<qint64>(input.range->lower, 0, qint64(all.size())) : 0;
+    const qint64 upper = input.range ? std::clamp<qint64>(input.range->upper, lower, qint64(all.size())) : qint64(all.size());
+    input.trimmed.assign(all.begin() + lower, all.begin() + upper);
+    return cache.emplace(seconds, std::move(input)).first->second;
+}
+
+// The Ogg/Opus writer on what the recorder hands it.
 void BM_OggOpusWriter(benchmark::State& state)
 {
     const int seconds = int(state.range(0));
-    const AudioBufferList buffers = chunked(normalisedDictation(seconds), 480);
+    const WriterInput& input = writerInput(seconds);
     for (auto _ : state) {
-        auto bytes = OGGOpusEncoder::encode(buffers, std::nullopt, 16000);
+        auto bytes = OGGOpusEncoder::encode(input.buffers, input.range, 16000);
         benchmark::DoNotOptimize(bytes);
     }
     setAudioCounters(state, seconds);
 }
 
-// libopus by itself with the writer's settings: the floor our framing and copies add to.
+// libopus by itself on the same trimmed samples with the writer's settings, frame by frame (the last
+// one zero-padded), nothing kept: the floor our framing and copies add to. With the writer's
+// largest-packet limit (48 bytes at 16 kbit/s: like for like) and without it (4000 bytes, the
+// writer's scratch area: what the limit itself costs).
 void BM_LibopusEncodeOnly(benchmark::State& state)
 {
     const int seconds = int(state.range(0));
-    const std::vector<float>& samples = normalisedDictation(seconds);
+    const int maxPacket = int(state.range(1));
+    const std::vector<float>& samples = writerInput(seconds).trimmed;
     std::vector<unsigned char> packet(4000);
+    std::vector<float> frame(960);
     for (auto _ : state) {
         int error = 0;
         OpusEncoder* encoder = opus_encoder_create(rate, 1, OPUS_APPLICATION_VOIP, &error);
         opus_encoder_ctl(encoder, OPUS_SET_BITRATE(16000));
         size_t bytes = 0;
-        for (size_t offset = 0; offset + 960 <= samples.size(); offset += 960)
-            bytes += size_t(std::max(0, opus_encode_float(encoder, samples.data() + offset, 960, packet.data(), 48)));
+        for (size_t offset = 0; offset < samples.size(); offset += 960) {
+            const size_t count = std::min<size_t>(960, samples.size() - offset);
+            std::copy_n(samples.data() + offset, count, frame.begin());
+            std::fill(frame.begin() + long(count), frame.end(), 0.0f);
+            bytes += size_t(std::max(0, opus_encode_float(encoder, frame.data(), 960, packet.data(), maxPacket)));
+        }
         opus_encoder_destroy(encoder);
         benchmark::DoNotOptimize(bytes);
     }
@@ -189,12 +218,68 @@ void BM_NoiseProcessorLive(benchmark::State& state)
     setAudioCounters(state, seconds);
 }
 
+// The console's table, and then how our writer compares with libopus alone, on real and on CPU time
+// per iteration (the medians when runs are repeated). Each of these benchmarks runs on one thread.
+class RatioReporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            const std::string name = run.run_name.str();
+            const Times times{run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                m_medians[name] = times;
+            else if (run.run_type == Run::RT_Iteration)
+                m_last[name] = times;
+        }
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        for (const int seconds : {10, 60}) {
+            const std::string s = std::to_string(seconds);
+            const Times writer = times("BM_OggOpusWriter/seconds:" + s);
+            const Times limited = times("BM_LibopusEncodeOnly/seconds:" + s + "/max_packet:48");
+            const Times unlimited = times("BM_LibopusEncodeOnly/seconds:" + s + "/max_packet:4000");
+            print(s + " s: our encode ÷ libopus like for like (48-byte packets)", writer, limited);
+            print(s + " s: our encode ÷ libopus without the packet limit", writer, unlimited);
+            print(s + " s: libopus with the packet limit ÷ without", limited, unlimited);
+        }
+    }
+
+private:
+    struct Times {
+        double real = 0;
+        double cpu = 0;
+    };
+
+    Times times(const std::string& name) const
+    {
+        if (auto found = m_medians.find(name); found != m_medians.end())
+            return found->second;
+        if (auto found = m_last.find(name); found != m_last.end())
+            return found->second;
+        return {};
+    }
+    static void print(const std::string& what, Times a, Times b)
+    {
+        if (a.real > 0 && b.real > 0 && a.cpu > 0 && b.cpu > 0)
+            std::printf("%s = %.2f real time, %.2f CPU time\n", what.c_str(), a.real / b.real, a.cpu / b.cpu);
+    }
+
+    std::map<std::string, Times> m_medians;
+    std::map<std::string, Times> m_last;
+};
+
 } // namespace
 
 BENCHMARK(BM_RecorderEncode)->Arg(10)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrimAndNormalise)->Arg(10)->Arg(60)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OggOpusWriter)->Arg(10)->Arg(60)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LibopusEncodeOnly)->Arg(10)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OggOpusWriter)->ArgName("seconds")->Arg(10)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibopusEncodeOnly)->ArgNames({"seconds", "max_packet"})->ArgsProduct({{10, 60}, {48, 4000}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NoiseProcessorLive)->Arg(60)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
@@ -204,7 +289,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -10,6 +10,10 @@
 // processor. Time inside the orchestrator runs on a TestClock moved forward by the dictation's
 // length between the start and the stop, so the recording counts as 10 s / 60 s long.
 //
+// The time column is the stop-to-first-byte interval; the CPU column counts every thread of the
+// process over the whole iteration (the start, the stop, the upload and the quiet end of the run).
+// What is faked is printed with the results.
+//
 // Run by hand: build/bench/Dictation/bench_dictation_StopToUploadBench
 
 #include "Audio/AudioRecorder.h"
@@ -302,9 +306,17 @@ void BM_StopToFirstUploadByte(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_StopToFirstUploadByte)->Arg(10)->Arg(60)->UseManualTime()->MinTime(3.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StopToFirstUploadByte)->Arg(10)->Arg(60)->UseManualTime()->MeasureProcessCPUTime()->MinTime(3.0)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    benchmark::AddCustomContext("faked",
+        "the desktop calls (the frontmost application and its windows, permission checks, the indicator "
+        "panel, sounds), the microphone (a prepared capture of espeak-ng speech), "
+        "the service (a loopback server answering \"no speech\") and the orchestrator's clock");
+    benchmark::AddCustomContext("real",
+        "the recorder's encode step (voice trim, normalisation, Ogg/Opus), the store and its glossary, "
+        "the service client and its multipart upload over loopback TCP");
+    benchmark::AddCustomContext("cpu_column", "every thread of the process, over the whole iteration");
     return vantu::bench::runBenchmarks(argc, argv, benchInstance);
 }

@@ -129,6 +129,7 @@ void RecordingOrchestrator::setup()
             self->post([self] { self->clearManualOverride(); });
     });
     m_panel->prewarm();
+    ScreenOCR::prepareRecognition();
     m_panel->setPeakLevelProvider([] { return AudioStreamHub::shared().consumePeakLevel(); });
     m_panel->setOnPromptDismissed([self] {
         if (self)

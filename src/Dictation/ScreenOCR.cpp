@@ -35,6 +35,12 @@ QStringList recognitionLanguages()
     return {QStringLiteral("en-US"), QStringLiteral("zh-Hant"), QStringLiteral("ja-JP")};
 }
 
+void prepareRecognition()
+{
+    if (UserDefaults::standard().boolForKey(QStringLiteral("screenContextEnabled")))
+        TextRecognizer::shared().prepare(recognitionLanguages());
+}
+
 QCoro::Task<std::optional<QString>> recognizeText(QImage image)
 {
     const QStringList languages = recognitionLanguages();

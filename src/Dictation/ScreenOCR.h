@@ -23,6 +23,11 @@ QCoro::Task<std::optional<QString>> captureText(ActiveApp app);
 // The recognised lines joined by "\n", cut at maxCharacters; absent when there is no text.
 QCoro::Task<std::optional<QString>> recognizeText(QImage image);
 
+// When "screenContextEnabled" is on, has the recogniser make its engines for the current languages
+// in the background, so that the first dictation's screen text does not wait for them. Returns at
+// once; call it at start-up.
+void prepareRecognition();
+
 // The recognition languages, in order, for the "speechLanguage" setting ("zh-TW" when absent).
 QStringList recognitionLanguages();
 

@@ -12,6 +12,8 @@ std::atomic<TextRecognizer*> installed{nullptr};
 
 TextRecognizer::~TextRecognizer() = default;
 
+void TextRecognizer::prepare(const QStringList&) {}
+
 TextRecognizer& TextRecognizer::shared()
 {
     if (TextRecognizer* recognizer = installed.load())

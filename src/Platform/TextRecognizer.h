@@ -6,7 +6,7 @@
 namespace vantu {
 
 // Recognises the text of an image on this machine. Safe to call from any thread (never the GUI
-// thread: it takes a while); calls run one at a time.
+// thread: it takes a while).
 class TextRecognizer {
 public:
     struct Result {
@@ -18,6 +18,9 @@ public:
 
     // `languages` in order of preference, as BCP 47 tags ("zh-Hant", "en-US", "ja-JP" …).
     virtual Result recognize(const QImage& image, const QStringList& languages) = 0;
+    // Makes the engines for `languages` ready in the background, so that the first recognition
+    // does not wait for them. Returns at once.
+    virtual void prepare(const QStringList& languages);
 
     // The process-wide recogniser: the system's unless a test installed another.
     static TextRecognizer& shared();
