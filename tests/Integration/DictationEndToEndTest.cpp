@@ -230,7 +230,7 @@ protected:
         defaults.setBool(QStringLiteral("onboardingCompleted"), true);
         defaults.setBool(QStringLiteral("screenContextEnabled"), false);
         defaults.remove(QStringLiteral("speechLanguage"));
-        defaults.remove(QStringLiteral("saveAudioRecording"));
+        defaults.setBool(QStringLiteral("saveAudioRecording"), false);
 
         container = std::make_unique<ModelContainer>(vantuSchema(), dir.filePath(QStringLiteral("vantu.store")));
         NotificationCenter::defaultCenter().addObserver(QStringLiteral("dictationRecordSaved"), &observerOwner,

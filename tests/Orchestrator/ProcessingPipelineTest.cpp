@@ -226,6 +226,7 @@ TEST_F(ProcessingPipelineTest, AFullRunUploadsTheRecordingWithTheGlossaryThenRec
     addUserWord(QStringLiteral("Quillon"), std::nullopt);
     addEditorMode(QStringLiteral("Mail"), QStringLiteral("en-GB"), std::nullopt, QStringLiteral("Be brief."));
     enableScreenText(QStringLiteral("Dear Ann, about the invoice"));
+    UserDefaults::standard().setBool(QStringLiteral("saveAudioRecording"), false);
     const QString transcript = QStringLiteral(" um so zephyrine sent the invoice ");
     // The polished text keeps its wrapper tags and surrounding white space; two emoji with
     // modifiers are one character each.
@@ -667,7 +668,8 @@ TEST_F(ProcessingPipelineTest, TheRecordingIsKeptInTheHistoryOnlyWhenTheUserAsks
 
         const auto records = storedRecords();
         ASSERT_EQ(records.size(), 1);
-        const bool kept = c.saveAudioRecording.value_or(false);
+        // Absent, the setting keeps recordings (its registered default).
+        const bool kept = c.saveAudioRecording.value_or(true);
         EXPECT_EQ(records.first()->audioData(), kept ? std::optional<QByteArray>(audioBytes) : std::nullopt);
         EXPECT_EQ(records.first()->sttData(), kept ? std::optional<QByteArray>(sttBytes) : std::nullopt);
     }
