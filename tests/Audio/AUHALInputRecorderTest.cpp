@@ -128,7 +128,9 @@ TEST_F(AUHALInputRecorderTest, AnotherNativeRateIsConvertedTo48kHzWithTheRightLe
     size_t fragments = 0;
     for (size_t offset = 0; offset < sine.size(); offset += 512, ++fragments)
         hardware.deliver(micID, sine.data() + offset, qsizetype(std::min<size_t>(512, sine.size() - offset)));
-    ASSERT_TRUE(test::waitUntil([&] { return collector.samples().size() >= 47000; }, std::chrono::seconds(10)));
+    // Every fragment is queued once deliver() returns; a teardown drops what is still queued, so
+    // let the queue run dry first.
+    recorder.processingQueue().sync([] {});
     recorder.teardown();
 
     std::lock_guard lock(collector.mutex);

@@ -124,13 +124,18 @@ TEST_F(AudioRecorderCaptureTest, TwoCapturesInARowShareNoAudioEvenWithABufferLat
     ASSERT_TRUE(test::waitUntil([&] { return holding.load(); }));
     const auto first = recorder.stopCapture();
 
-    // Released while the second capture's start waits for the capture queue.
+    // Released while the second capture's start waits for the capture queue: once this thread
+    // has begun the start and sleeps (the start's only wait is the one for the queue).
+    const qint64 starter = test::currentThreadID();
+    std::atomic<bool> starting{false};
     std::thread releaser([&] {
-        std::this_thread::sleep_for(100ms);
+        while (!starting.load() || !test::isThreadBlocked(starter))
+            std::this_thread::sleep_for(1ms);
         std::lock_guard lock(mutex);
         release = true;
         released.notify_all();
     });
+    starting.store(true);
     recorder.startCapture();
     releaser.join();
     ASSERT_TRUE(feed(5));

@@ -4,6 +4,8 @@
 // PULSE_SERVER, else $XDG_RUNTIME_DIR/pulse/native): module loading through pactl, feeding paced
 // audio into a null sink, and recording a sink's monitor.
 
+#include "Support/TestSupport.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QString>
@@ -104,12 +106,13 @@ private:
 
 } // namespace vantu::test
 
-// Skips the test when no PulseAudio server answers; fails when PULSE_SERVER names one that does not.
+// Skips the test when no PulseAudio server answers (fails where the test services are required);
+// fails when PULSE_SERVER names one that does not.
 #define VANTU_REQUIRE_PULSEAUDIO()                                                                       \
     do {                                                                                                 \
         if (!::vantu::test::PulseTestServer::reachable()) {                                              \
             if (qEnvironmentVariableIsSet("PULSE_SERVER"))                                               \
                 FAIL() << "PULSE_SERVER is set but no PulseAudio server answers there";                  \
-            GTEST_SKIP() << "No PulseAudio server (start scripts/test-services or set PULSE_SERVER)";     \
+            VANTU_SKIP_WITHOUT_SERVICE("No PulseAudio server (start scripts/test-services or set PULSE_SERVER)"); \
         }                                                                                                \
     } while (false)

@@ -2,8 +2,6 @@
 #include "Dictation/BrowserURLDetector.h"
 #include "Dictation/TextInsertionManager.h"
 
-#include <QElapsedTimer>
-
 using namespace vantu;
 using namespace vantu::test;
 
@@ -13,7 +11,7 @@ namespace {
     do {                                                                                                \
         VANTU_REQUIRE_DESKTOP();                                                                        \
         if (!vantu::test::hasEnvironment("AT_SPI_BUS_ADDRESS"))                                         \
-            GTEST_SKIP() << "AT_SPI_BUS_ADDRESS is not set: this test needs the AT-SPI bus of scripts/test-services"; \
+            VANTU_SKIP_WITHOUT_SERVICE("AT_SPI_BUS_ADDRESS is not set: this test needs the AT-SPI bus of scripts/test-services"); \
     } while (false)
 
 QString b64(const QString& text)
@@ -115,13 +113,12 @@ TEST(AccessibilityTest, aPeerThatDoesNotAnswerYieldsNoAddressWithinTheBound)
     app->command(QStringLiteral("address %1").arg(b64(QStringLiteral("example.com/path"))));
     ASSERT_TRUE(waitUntil([] { return BrowserURLDetector::activeTabURL(browserID).has_value(); }));
 
-    const int blockedMs = 8000;
-    app->command(QStringLiteral("block %1").arg(blockedMs));
-    QElapsedTimer elapsed;
-    elapsed.start();
+    // Frozen until told (a minute at most): a lookup that waited for the answer would find the
+    // address once the application runs again, so nothing here means the lookup gave up in time.
+    app->command(QStringLiteral("block"));
     EXPECT_EQ(BrowserURLDetector::activeTabURL(browserID), std::nullopt);
-    // Hang guard: the answer came while the application was still blocked.
-    EXPECT_LT(elapsed.elapsed(), blockedMs - 2000);
+    app->command(QStringLiteral("unblock"));
+    EXPECT_TRUE(waitUntil([] { return BrowserURLDetector::activeTabURL(browserID) == QStringLiteral("https://example.com/path"); }));
 }
 
 } // namespace

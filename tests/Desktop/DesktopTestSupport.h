@@ -27,7 +27,7 @@ inline const bool desktopPlatformChosen = [] {
 #define VANTU_REQUIRE_DESKTOP()                                                                         \
     do {                                                                                                \
         if (!vantu::test::hasEnvironment("DISPLAY"))                                                    \
-            GTEST_SKIP() << "DISPLAY is not set: this test needs the X11 desktop of scripts/test-services"; \
+            VANTU_SKIP_WITHOUT_SERVICE("DISPLAY is not set: this test needs the X11 desktop of scripts/test-services"); \
     } while (false)
 
 // Writes a desktop entry into $XDG_DATA_HOME/applications and returns its path.

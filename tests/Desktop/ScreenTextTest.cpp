@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 #include <QLabel>
+#include <QWindow>
 
 using namespace vantu;
 using namespace vantu::test;
@@ -19,8 +20,12 @@ TEST(ScreenTextTest, readsTheWindowsOwnTextEvenWhereAnotherWindowCoversIt)
     DesktopTestApp app({QStringLiteral("--lines"), english, chinese, QStringLiteral("--size"), QStringLiteral("700x220")},
                        writeDesktopEntry(id, QStringLiteral("Screen Text")));
     ASSERT_TRUE(app.waitUntilActive());
-    const auto bounds = ActiveApp::frontmostWindowBounds(id);
-    ASSERT_TRUE(bounds);
+    // Active is not yet placed: the window manager maps, moves and sizes the window in steps.
+    std::optional<std::pair<quint32, QRect>> bounds;
+    ASSERT_TRUE(waitUntil([&] {
+        bounds = ActiveApp::frontmostWindowBounds(id);
+        return bounds && bounds->second.size() == QSize(700, 220);
+    })) << "the window never reached its size";
 
     // A window of ours with other text over the right half of the application's window.
     QLabel cover(QStringLiteral("PASSWORD 1234"));
@@ -30,7 +35,7 @@ TEST(ScreenTextTest, readsTheWindowsOwnTextEvenWhereAnotherWindowCoversIt)
     cover.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     cover.setGeometry(bounds->second.x() + bounds->second.width() / 2, bounds->second.y(), 400, 300);
     cover.show();
-    ASSERT_TRUE(waitUntil([&] { return cover.isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return cover.windowHandle() && cover.windowHandle()->isExposed(); }));
 
     const ActiveApp target{id, QStringLiteral("Screen Text"), std::nullopt};
     std::optional<QString> text;

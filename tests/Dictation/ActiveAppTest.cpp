@@ -3,6 +3,7 @@
 #include "Foundation/UserDefaults.h"
 #include "Platform/Fake/FakeAccessibility.h"
 #include "Platform/Fake/FakeWorkspace.h"
+#include "Support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -28,8 +29,8 @@ protected:
 
     const qint64 ownPID = QCoreApplication::applicationPid();
     const RunningApplication ourselves{ownPID, QStringLiteral("ai.vantu.app"), QStringLiteral("Vantu")};
-    const RunningApplication editor{4101, QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor")};
-    const RunningApplication unnamed{4102, QStringLiteral("Xclock"), QString()};
+    const RunningApplication editor{test::fakeProcessID(1), QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor")};
+    const RunningApplication unnamed{test::fakeProcessID(2), QStringLiteral("Xclock"), QString()};
     FakeWorkspace workspace;
     FakeAccessibility accessibility;
 };
@@ -61,7 +62,7 @@ TEST_F(ActiveAppTest, skipsItsOwnWindowsAndReportsTheApplicationBehindThem)
 
 TEST_F(ActiveAppTest, anApplicationWithoutIdentifierFallsBackToTheWindowList)
 {
-    const RunningApplication anonymous{4200, QString(), QString()};
+    const RunningApplication anonymous{test::fakeProcessID(3), QString(), QString()};
     workspace.setApplications({anonymous, editor});
     workspace.setFrontmost(anonymous);
     workspace.setWindows(QList<WindowInfo>{{1, anonymous.processID, QRect(0, 0, 500, 500)},
@@ -118,7 +119,7 @@ TEST_F(ActiveAppTest, usageCountersCountPerApplicationAndKeepTheLatestName)
 
 TEST_F(ActiveAppTest, frontmostWindowBoundsPassesOverSmallWindowsAndOtherProcesses)
 {
-    const RunningApplication other{4300, QStringLiteral("org.example.Other"), QString()};
+    const RunningApplication other{test::fakeProcessID(4), QStringLiteral("org.example.Other"), QString()};
     workspace.setApplications({editor, other});
     workspace.setWindows(QList<WindowInfo>{
         {1, other.processID, QRect(0, 0, 900, 900)},

@@ -91,18 +91,28 @@ TEST(TestClock, DelayResumesOnlyOnceTheClockPassesIt)
 TEST(TestClock, SleepReturnsAsTimeIsAdvanced)
 {
     TestClock clock;
-    std::atomic<bool> woke{false};
-    std::thread sleeper([&] {
-        clock.sleep(500ms);
-        woke = true;
+    std::atomic<bool> shortWoke{false};
+    std::atomic<bool> longWoke{false};
+    std::thread shortSleeper([&] {
+        clock.sleep(300ms);
+        shortWoke = true;
     });
-    ASSERT_TRUE(clock.waitForSleepers(1));
+    std::thread longSleeper([&] {
+        clock.sleep(500ms);
+        longWoke = true;
+    });
+    ASSERT_TRUE(clock.waitForSleepers(2));
+    // Past the short sleep, short of the long one: the short sleeper returning shows that the
+    // advance woke the sleepers; the long one goes back to sleep.
     clock.advance(499ms);
-    std::this_thread::sleep_for(20ms);
-    EXPECT_FALSE(woke);
+    shortSleeper.join();
+    EXPECT_TRUE(shortWoke);
+    EXPECT_EQ(clock.sleepingThreads(), 1);
+    EXPECT_FALSE(longWoke);
     clock.advance(1ms);
-    sleeper.join();
-    EXPECT_TRUE(woke);
+    longSleeper.join();
+    EXPECT_TRUE(longWoke);
+    EXPECT_EQ(clock.sleepingThreads(), 0);
 }
 
 TEST(SystemClock, DelayWaitsForRealTime)

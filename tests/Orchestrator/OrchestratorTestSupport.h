@@ -335,7 +335,7 @@ protected:
             app.processID = known->processID;
             *known = app;
         } else {
-            app.processID = 5000 + runningApps.size();
+            app.processID = fakeProcessID(runningApps.size());
             runningApps.append(app);
         }
         workspace.setApplications(runningApps);

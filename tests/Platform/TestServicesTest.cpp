@@ -1,5 +1,6 @@
 // The desktop services that scripts/test-services starts are there and usable. Each check skips
-// when its service's variable is absent (a run without the services).
+// when its service's variable is absent (a run without the services) and fails instead where the
+// services are required; the script itself fails where a required service is missing.
 #include "Support/TestSupport.h"
 
 #include <QDBusConnection>
@@ -7,9 +8,14 @@
 #include <QDBusInterface>
 #include <QDBusObjectPath>
 #include <QDBusReply>
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 using namespace vantu::test;
 
@@ -39,7 +45,7 @@ ProcessResult run(const QString& program, const QStringList& arguments)
 TEST(TestServices, XServerAnswersWithTheExtensionsTheDesktopCodeUses)
 {
     if (!hasEnvironment("DISPLAY"))
-        GTEST_SKIP() << "no X server (DISPLAY unset; scripts/test-services starts one)";
+        VANTU_SKIP_WITHOUT_SERVICE("no X server (DISPLAY unset; scripts/test-services starts one)");
     const ProcessResult info = run(QStringLiteral("xdpyinfo"), {});
     ASSERT_TRUE(info.finished);
     ASSERT_EQ(info.exitCode, 0);
@@ -50,7 +56,7 @@ TEST(TestServices, XServerAnswersWithTheExtensionsTheDesktopCodeUses)
 TEST(TestServices, WindowManagerProvidesTheActiveWindowProperty)
 {
     if (!hasEnvironment("DISPLAY") || !hasEnvironment("VANTU_TEST_WINDOW_MANAGER"))
-        GTEST_SKIP() << "no window manager from scripts/test-services (VANTU_TEST_WINDOW_MANAGER unset)";
+        VANTU_SKIP_WITHOUT_SERVICE("no window manager from scripts/test-services (VANTU_TEST_WINDOW_MANAGER unset)");
     const ProcessResult supported = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTED")});
     ASSERT_TRUE(supported.finished);
     EXPECT_TRUE(supported.output.contains("_NET_ACTIVE_WINDOW")) << supported.output.constData();
@@ -59,7 +65,7 @@ TEST(TestServices, WindowManagerProvidesTheActiveWindowProperty)
 TEST(TestServices, SessionBusHasTheKeyringWithAnUnlockedDefaultCollection)
 {
     if (!hasEnvironment("DBUS_SESSION_BUS_ADDRESS") || !hasEnvironment("VANTU_TEST_KEYRING"))
-        GTEST_SKIP() << "no test keyring (VANTU_TEST_KEYRING unset; scripts/test-services starts one)";
+        VANTU_SKIP_WITHOUT_SERVICE("no test keyring (VANTU_TEST_KEYRING unset; scripts/test-services starts one)");
     QDBusConnection bus = QDBusConnection::sessionBus();
     ASSERT_TRUE(bus.isConnected()) << qPrintable(bus.lastError().message());
     // NameHasOwner: asking the service itself could activate a second daemon.
@@ -83,7 +89,7 @@ TEST(TestServices, SessionBusHasTheKeyringWithAnUnlockedDefaultCollection)
 TEST(TestServices, AccessibilityBusAcceptsConnections)
 {
     if (!hasEnvironment("AT_SPI_BUS_ADDRESS"))
-        GTEST_SKIP() << "no AT-SPI bus (AT_SPI_BUS_ADDRESS unset; scripts/test-services starts one)";
+        VANTU_SKIP_WITHOUT_SERVICE("no AT-SPI bus (AT_SPI_BUS_ADDRESS unset; scripts/test-services starts one)");
     const QDBusConnection session = QDBusConnection::sessionBus();
     ASSERT_TRUE(session.isConnected());
     EXPECT_TRUE(session.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")).value());
@@ -97,7 +103,7 @@ TEST(TestServices, AccessibilityBusAcceptsConnections)
 TEST(TestServices, SoundServerHasTheNullSinkAsDefault)
 {
     if (!hasEnvironment("PULSE_SERVER"))
-        GTEST_SKIP() << "no sound server (PULSE_SERVER unset; scripts/test-services starts one)";
+        VANTU_SKIP_WITHOUT_SERVICE("no sound server (PULSE_SERVER unset; scripts/test-services starts one)");
     const ProcessResult sinks = run(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")});
     ASSERT_TRUE(sinks.finished);
     ASSERT_EQ(sinks.exitCode, 0);
@@ -110,6 +116,63 @@ TEST(TestServices, SoundServerHasTheNullSinkAsDefault)
     const ProcessResult info = run(QStringLiteral("pactl"), {QStringLiteral("info")});
     ASSERT_TRUE(info.finished);
     EXPECT_TRUE(info.output.contains("Default Sink: ci_sink")) << info.output.constData();
+}
+
+TEST(TestServices, AMissingServiceFailsTheStartByNameOnlyWhereTheServicesAreRequired)
+{
+    // gnome-keyring-daemon hidden: PATH is a folder of links to every other program.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString bin = dir.filePath(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    for (const QString& folder : {QStringLiteral("/usr/local/bin"), QStringLiteral("/usr/bin"), QStringLiteral("/usr/sbin")}) {
+        for (const QFileInfo& program : QDir(folder).entryInfoList(QDir::Files | QDir::Executable)) {
+            if (program.fileName() != QStringLiteral("gnome-keyring-daemon"))
+                QFile::link(program.absoluteFilePath(), bin + u'/' + program.fileName());
+        }
+    }
+    ASSERT_FALSE(QFileInfo::exists(bin + QStringLiteral("/gnome-keyring-daemon")));
+
+    struct Case {
+        const char* name;
+        bool required;
+        int exitCode;
+    };
+    for (const Case& c : {Case{"required", true, 1}, Case{"optional", false, 0}}) {
+        SCOPED_TRACE(c.name);
+        const QString state = dir.filePath(QStringLiteral("state-") + QLatin1String(c.name));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PATH"), bin);
+        environment.insert(QStringLiteral("VANTU_TEST_SERVICES_DIR"), state);
+        environment.remove(QStringLiteral("VANTU_REQUIRE_TEST_SERVICES"));
+        if (c.required)
+            environment.insert(QStringLiteral("VANTU_REQUIRE_TEST_SERVICES"), QStringLiteral("1"));
+        const auto script = [&](const QString& command) {
+            QProcess process;
+            process.setProcessEnvironment(environment);
+            process.start(QStringLiteral("/bin/bash"), {QStringLiteral(VANTU_TEST_SERVICES_SCRIPT), command});
+            // A hang guard: every wait in the script is bounded well below it.
+            const bool finished = process.waitForFinished(300000);
+            if (!finished)
+                process.kill();
+            EXPECT_TRUE(finished);
+            return std::make_tuple(process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError());
+        };
+
+        const auto [exitCode, exports, messages] = script(QStringLiteral("start"));
+        EXPECT_EQ(exitCode, c.exitCode) << messages.constData();
+        EXPECT_TRUE(messages.contains("keyring")) << messages.constData();
+        EXPECT_FALSE(exports.contains("VANTU_TEST_KEYRING"));
+        if (c.required) {
+            EXPECT_TRUE(messages.contains("required but not started: keyring (gnome-keyring-daemon)")) << messages.constData();
+            EXPECT_TRUE(exports.isEmpty()) << exports.constData();
+            EXPECT_FALSE(QFileInfo::exists(state)) << "what was started is stopped again";
+        } else {
+            EXPECT_TRUE(exports.contains("export VANTU_TEST_SERVICES=")) << exports.constData();
+            EXPECT_EQ(std::get<0>(script(QStringLiteral("stop"))), 0);
+            EXPECT_FALSE(QFileInfo::exists(state));
+        }
+    }
 }
 
 } // namespace

@@ -27,7 +27,7 @@ bool haveKeyring()
 
 #define REQUIRE_KEYRING()                                                                                     \
     if (!haveKeyring())                                                                                       \
-    GTEST_SKIP() << "needs the Secret Service of scripts/test-services (VANTU_TEST_KEYRING, DBUS_SESSION_BUS_ADDRESS)"
+    VANTU_SKIP_WITHOUT_SERVICE("needs the Secret Service of scripts/test-services (VANTU_TEST_KEYRING, DBUS_SESSION_BUS_ADDRESS)")
 
 const QStringList kReservedAccounts = {QStringLiteral("openai-api-key"), QStringLiteral("gemini-api-key"),
                                        QStringLiteral("grok-api-key"), QStringLiteral("groq-api-key")};
@@ -139,7 +139,7 @@ TEST(KeychainWithoutSecretService, SaveFailsOnABusWithoutActivationFiles)
 {
     const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
     if (daemon.isEmpty())
-        GTEST_SKIP() << "dbus-daemon is not installed";
+        VANTU_SKIP_WITHOUT_SERVICE("dbus-daemon is not installed");
     QTemporaryDir dir;
     const QString config = dir.filePath(QStringLiteral("session.conf"));
     {

@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QThread>
+
+#include <unistd.h>
 
 namespace vantu::test {
 
@@ -16,6 +19,25 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
         QThread::msleep(1);
     }
     return true;
+}
+
+qint64 currentThreadID()
+{
+    return qint64(::gettid());
+}
+
+bool isThreadBlocked(qint64 threadID)
+{
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(threadID));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    // "pid (comm) S …": the state follows the last parenthesis (comm may hold spaces or parentheses).
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    if (close < 0 || close + 2 >= line.size())
+        return false;
+    const char state = line.at(close + 2);
+    return state == 'S' || state == 'D';
 }
 
 ScopedTestClock::ScopedTestClock(QDateTime start)
@@ -37,6 +59,11 @@ QString testDataPath(const QString& relative)
 bool hasEnvironment(const char* name)
 {
     return !qEnvironmentVariableIsEmpty(name);
+}
+
+bool testServicesRequired()
+{
+    return hasEnvironment("VANTU_REQUIRE_TEST_SERVICES") && qgetenv("VANTU_REQUIRE_TEST_SERVICES") != "0";
 }
 
 } // namespace vantu::test

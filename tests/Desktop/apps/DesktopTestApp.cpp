@@ -9,11 +9,13 @@
 //
 // Commands: "text" (the line edit's text, base64), "clear", "focus edit|button|address",
 // "address <base64>", "copy <base64 text> <base64 html>", "clearclipboard", "clipboard" (every
-// format, base64), "keys" (the key chords received), "block <ms>" (freezes the GUI thread),
-// "quit". Every command is answered by one line that starts with its name.
+// format, base64), "keys" (the key chords received), "block" (freezes the GUI thread until the
+// line "unblock" arrives, a minute at most; answered "block" before and "unblock" after), "quit".
+// Every command is answered by one line that starts with its name.
 #include <QApplication>
 #include <QBoxLayout>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -22,10 +24,12 @@
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QTextStream>
-#include <QThread>
 #include <QWidget>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -188,7 +192,21 @@ int main(int argc, char* argv[])
                 recorder.chords.clear();
             } else if (command == QStringLiteral("block")) {
                 reply(QStringLiteral("block"));
-                QThread::msleep(words.value(1).toULong());
+                // Frozen: no event is processed until the test lets go.
+                const QByteArray release("unblock\n");
+                QDeadlineTimer guard(std::chrono::minutes(1));
+                while (!pending.contains(release) && !guard.hasExpired()) {
+                    pollfd readable{STDIN_FILENO, POLLIN, 0};
+                    if (::poll(&readable, 1, int(std::max<qint64>(1, guard.remainingTime()))) <= 0)
+                        continue;
+                    const ssize_t more = ::read(STDIN_FILENO, buffer, sizeof buffer);
+                    if (more <= 0)
+                        break;
+                    pending.append(buffer, more);
+                }
+                if (const qsizetype at = pending.indexOf(release); at >= 0)
+                    pending.remove(at, release.size());
+                reply(QStringLiteral("unblock"));
             } else if (command == QStringLiteral("quit")) {
                 reply(QStringLiteral("quit"));
                 app.quit();
