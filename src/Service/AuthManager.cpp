@@ -18,6 +18,7 @@
 #include "Service/KeychainError.h"
 #include "Service/KeychainManager.h"
 #include "Service/NetworkAccess.h"
+#include "Service/VantuAPIClient.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
