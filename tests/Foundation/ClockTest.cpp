@@ -67,10 +67,15 @@ TEST(TestClock, SingleShotIsDroppedWithItsContext)
 
 namespace {
 
+QCoro::Task<void> waitFor(Clock& clock, std::chrono::milliseconds duration, bool& resumed)
+{
+    co_await clock.delay(duration);
+    resumed = true;
+}
+
 QCoro::Task<void> waitTenSeconds(Clock& clock, bool& resumed)
 {
-    co_await clock.delay(10s);
-    resumed = true;
+    return waitFor(clock, 10s, resumed);
 }
 
 } // namespace
@@ -119,11 +124,12 @@ TEST(SystemClock, DelayWaitsForRealTime)
 {
     bool resumed = false;
     const QDateTime before = QDateTime::currentDateTime();
-    auto task = waitTenSeconds(Clock::shared(), resumed);
-    // Not waiting ten real seconds: only check that it has not resumed at once.
+    // A short real delay, waited out, so that the coroutine ends within the test.
+    auto task = waitFor(Clock::shared(), 100ms, resumed);
     QCoreApplication::processEvents();
     EXPECT_FALSE(resumed);
     EXPECT_LE(before.msecsTo(Clock::shared().now()), 5000);
+    EXPECT_TRUE(vantu::test::waitUntil([&] { return resumed; }));
 }
 
 TEST(TestClock, TimersMayOutliveTheirClock)
