@@ -37,7 +37,7 @@ QStringList recognitionLanguages()
 
 void prepareRecognition()
 {
-    if (UserDefaults::standard().boolForKey(QStringLiteral("screenContextEnabled")))
+    if (SettingsKeys::screenContextEnabled.value())
         TextRecognizer::shared().prepare(recognitionLanguages());
 }
 

@@ -71,7 +71,12 @@ protected:
         QLoggingCategory::setFilterRules(QString());
     }
 
-    void signOut() { store.removeAll(keychain.service()); }
+    // Signed out: the keyring holds nothing, and the manager no longer remembers what it held.
+    void signOut()
+    {
+        store.removeAll(keychain.service());
+        keychain.forgetAll();
+    }
 
     // Every operation that validates its answer, as one call each.
     std::vector<std::pair<const char*, std::function<std::exception_ptr()>>> validatingCalls()
