@@ -74,8 +74,8 @@ protected:
     // Signed out: the keyring holds nothing, and the manager no longer remembers what it held.
     void signOut()
     {
+        keychain.remove(KeychainManager::Key::jwtToken);
         store.removeAll(keychain.service());
-        keychain.forgetAll();
     }
 
     // Every operation that validates its answer, as one call each.
