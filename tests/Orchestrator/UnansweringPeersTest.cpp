@@ -19,8 +19,6 @@ using Kind = RecordingState::Kind;
 using Effect = SoundEffectPlayer::Effect;
 
 const QString browserID = QStringLiteral("org.example.Browser");
-const QString transcribePath = QStringLiteral("/api/v1/transcribe");
-const QString polishPath = QStringLiteral("/api/v1/polish");
 
 class UnansweringPeersTest : public OrchestratorTestBase {
 protected:
