@@ -3,8 +3,10 @@
 #include "Models/ModelContainer.h"
 #include "Models/StoreStartup.h"
 #include "Platform/CrashReporter.h"
+#include "Platform/SecretStore.h"
 #include "Platform/UrlSchemeHandoff.h"
 #include "Service/AuthManager.h"
+#include "Service/KeychainManager.h"
 #include "Service/VantuAPIClient.h"
 
 #include <QApplication>
@@ -85,6 +87,15 @@ void showStartupFailure(const QString& message)
     QMessageBox::critical(nullptr, QStringLiteral("Vantu"), message);
 }
 
+// The sign-in lives only in the desktop's keyring (never in a file): without one, Vantu cannot
+// keep a session, and says so instead of running signed out for good.
+bool hasKeyring()
+{
+    const vantu::SecretStore::ReadResult probe = vantu::SecretStore::system().read(
+        vantu::KeychainManager::serviceName(), vantu::KeychainManager::account(vantu::KeychainManager::Key::jwtToken));
+    return probe.status != vantu::SecretStore::unavailable;
+}
+
 // Connects the services that must not know of each other. Nothing here talks to a peer: the
 // objects are created as they are, and their work starts later.
 void composeServices(vantu::ModelContainer& container)
@@ -148,6 +159,15 @@ int main(int argc, char* argv[])
     const QString storeURL = vantu::StoreStartup::storeURL();
     vantu::StoreStartup::migrateLegacyStoreIfNeeded(storeURL);
     const std::unique_ptr<vantu::ModelContainer> container = vantu::StoreStartup::openModelContainerOrExit(storeURL);
+
+    if (!hasKeyring()) {
+        const QString message = QStringLiteral(
+            "Vantu needs the desktop's keyring (a Secret Service such as GNOME Keyring or KeePassXC) to keep "
+            "the sign-in, and none answers in this session.");
+        QTextStream(stderr) << message << '\n';
+        showStartupFailure(message);
+        return 1;
+    }
 
     composeServices(*container);
     // A volume lowering left behind by a run that ended during a recording; never one that a

@@ -1,7 +1,6 @@
 #include "Service/VantuAPIClient.h"
 
 #include "Foundation/AppInfo.h"
-#include "Foundation/Clock.h"
 #include "Foundation/Log.h"
 #include "Foundation/VantuError.h"
 #include "Service/APIConfiguration.h"
