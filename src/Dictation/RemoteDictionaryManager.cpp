@@ -104,7 +104,7 @@ QCoro::Task<void> RemoteDictionaryManager::fetch()
 
     if (watch->timedOut()) {
         qCWarning(lcRemoteDictionary).noquote()
-            << QStringLiteral("System dictionary fetch error: %1").arg(TransportError::timedOut().description());
+            << QStringLiteral("System dictionary fetch error: %1").arg(TransportError::timedOut().detail());
         co_return;
     }
     if (watch->answerTooLarge()) {
