@@ -24,10 +24,17 @@ ReplyWatch::ReplyWatch(QNetworkReply* reply, Limits limits)
         if (m_outcome == Outcome::running)
             m_inactivityTimer->start(m_limits.inactivity);
     };
+    // Qt emits the progress signals at most every 100 ms; every arrival of answer bytes is
+    // signalled by readyRead, and the unread answer is all there is to measure.
     connect(reply, &QNetworkReply::uploadProgress, this, alive);
     connect(reply, &QNetworkReply::downloadProgress, this, [this, alive](qint64 received, qint64 total) {
         alive();
         checkSize(received, total);
+    });
+    connect(reply, &QIODevice::readyRead, this, [this, alive] {
+        alive();
+        if (m_reply)
+            checkSize(m_reply->bytesAvailable(), -1);
     });
     // A declared length over the cap ends the reply before its body arrives.
     connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
@@ -38,6 +45,11 @@ ReplyWatch::ReplyWatch(QNetworkReply* reply, Limits limits)
 
     m_inactivityTimer->start(m_limits.inactivity);
     m_deadlineTimer->start(m_limits.deadline);
+}
+
+bool ReplyWatch::answerTooLarge() const
+{
+    return m_outcome == Outcome::tooLarge || (m_reply && m_reply->bytesAvailable() > m_limits.maximumAnswerBytes);
 }
 
 void ReplyWatch::stop()

@@ -39,7 +39,8 @@ public:
     Outcome outcome() const { return m_outcome; }
     // The inactivity limit or the deadline ended the reply.
     bool timedOut() const { return m_outcome == Outcome::inactive || m_outcome == Outcome::deadlinePassed; }
-    bool answerTooLarge() const { return m_outcome == Outcome::tooLarge; }
+    // The cap ended the reply, or the whole answer arrived before the watch saw it grow past it.
+    bool answerTooLarge() const;
     // Stops every timer (the owner has what it needs).
     void stop();
 
