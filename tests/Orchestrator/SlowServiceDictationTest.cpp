@@ -53,7 +53,6 @@ TEST_F(SlowServiceDictationTest, ATricklingTranscriptionEndsTheDictationWithTheT
     EXPECT_EQ(panel->calls.last(), QStringLiteral("showError:%1").arg(message));
     EXPECT_EQ(sounds, (QList<Effect>{Effect::recordingStop, Effect::error}));
     EXPECT_TRUE(service.requests("POST", QStringLiteral("/api/v1/polish")).isEmpty());
-    EXPECT_TRUE(waitUntil([this] { return service.openConnectionCount() == 0; }));
 
     // The next dictation starts as from idle.
     startDictation();

@@ -143,7 +143,10 @@ TEST(SignInAddressOnTheCommandLine, TheFirstInstanceSignsInFromItsOwnAddressAndW
     ASSERT_TRUE(profileFetched) << "the instance never completed the sign-in";
     EXPECT_EQ(service.requests("GET", QStringLiteral("/api/v1/me")).first().header("Authorization"),
               "Bearer " + routes.token);
-    EXPECT_EQ(keyring.load(KeychainManager::Key::jwtToken), QString::fromLatin1(routes.token));
+    // Read from the keyring itself: the manager here remembers its own removal above.
+    const SecretStore::ReadResult stored = SecretStore::system().read(
+        KeychainManager::serviceName(), KeychainManager::account(KeychainManager::Key::jwtToken));
+    EXPECT_EQ(stored.secret, std::optional<QByteArray>(routes.token));
     EXPECT_FALSE(commandLine.isEmpty());
     EXPECT_FALSE(commandLine.contains(routes.token)) << commandLine.constData();
 
