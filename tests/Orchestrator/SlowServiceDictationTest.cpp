@@ -13,8 +13,6 @@ namespace {
 using Kind = RecordingState::Kind;
 using Effect = SoundEffectPlayer::Effect;
 
-const QString transcribePath = QStringLiteral("/api/v1/transcribe");
-
 class SlowServiceDictationTest : public OrchestratorTestBase {
 protected:
     void SetUp() override
@@ -52,7 +50,7 @@ TEST_F(SlowServiceDictationTest, ATricklingTranscriptionEndsTheDictationWithTheT
     EXPECT_EQ(state().message(), message);
     EXPECT_EQ(panel->calls.last(), QStringLiteral("showError:%1").arg(message));
     EXPECT_EQ(sounds, (QList<Effect>{Effect::recordingStop, Effect::error}));
-    EXPECT_TRUE(service.requests("POST", QStringLiteral("/api/v1/polish")).isEmpty());
+    EXPECT_TRUE(service.requests("POST", polishPath).isEmpty());
 
     // The next dictation starts as from idle.
     startDictation();

@@ -364,18 +364,20 @@ TEST_F(VantuAPIClientServiceTest, ATricklingAnswerEndsAtTheRequestsDeadline)
         QByteArray method;
         QString path;
         std::function<QCoro::Task<void>()> call;
-        int deadlineSeconds;
     };
     const Case cases[] = {
         {"transcribe", "POST", "/api/v1/transcribe",
-         [this]() -> QCoro::Task<void> { (void)co_await client.transcribe("OggS....", "zh", std::nullopt, {}); }, 180},
+         [this]() -> QCoro::Task<void> { (void)co_await client.transcribe("OggS....", "zh", std::nullopt, {}); }},
         {"polish", "POST", "/api/v1/polish",
-         [this]() -> QCoro::Task<void> { (void)co_await client.polish({}, std::nullopt, std::nullopt); }, 180},
+         [this]() -> QCoro::Task<void> { (void)co_await client.polish({}, std::nullopt, std::nullopt); }},
         {"syncPush", "POST", "/api/v1/sync/push",
-         [this]() -> QCoro::Task<void> { (void)co_await client.syncPush(SyncPushRequest{}); }, 180},
+         [this]() -> QCoro::Task<void> { (void)co_await client.syncPush(SyncPushRequest{}); }},
         {"syncPull", "GET", "/api/v1/sync/pull",
-         [this]() -> QCoro::Task<void> { (void)co_await client.syncPull(std::nullopt); }, 180},
+         [this]() -> QCoro::Task<void> { (void)co_await client.syncPull(std::nullopt); }},
     };
+    // All four share one deadline.
+    ASSERT_EQ(VantuAPIClient::dictationDeadline, 180s);
+    const int deadlineSeconds = 180;
     ScopedTestClock clock;
     // Longer than any deadline: the answer never completes by itself.
     const QByteArray body = R"({"text":")" + QByteArray(400, 'x') + R"("})";
@@ -387,7 +389,7 @@ TEST_F(VantuAPIClientServiceTest, ATricklingAnswerEndsAtTheRequestsDeadline)
         (void)collect(c.call(), outcome);
         ASSERT_TRUE(service.waitForRequests(1));
 
-        ASSERT_TRUE(FakeService::trickleInto(client, clock.clock(), c.deadlineSeconds - 1));
+        ASSERT_TRUE(FakeService::trickleInto(client, clock.clock(), deadlineSeconds - 1));
         QCoreApplication::processEvents();
         EXPECT_FALSE(outcome->done) << "ended before its deadline";
         ASSERT_TRUE(FakeService::trickleInto(client, clock.clock(), 1));
