@@ -4,7 +4,10 @@
 #include "Foundation/AppInfo.h"
 #include "Foundation/Log.h"
 #include "Service/APIConfiguration.h"
+#include "Service/DecodingError.h"
 #include "Service/NetworkAccess.h"
+#include "Service/ReplyWatch.h"
+#include "Service/TransportError.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,14 +91,27 @@ QCoro::Task<void> RemoteDictionaryManager::fetch()
     QNetworkRequest request(APIConfiguration::endpointURL(m_baseURL(), QStringLiteral("api/v1/system-dictionary")));
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setTransferTimeout(int(std::chrono::milliseconds(requestTimeout).count()));
+    // The limits run on the application clock; this is a backstop against a clock that never moves.
+    request.setTransferTimeout(int(std::chrono::milliseconds(requestDeadline).count()) * 2);
     if (m_lastETag)
         request.setRawHeader("If-None-Match", m_lastETag->toLatin1());
 
     std::unique_ptr<QNetworkReply, DeleteLater> reply(m_network->get(request));
+    auto* watch = new ReplyWatch(reply.get(), {requestTimeout, requestDeadline, maximumAnswerBytes});
     co_await qCoro(reply.get()).waitForFinished();
     if (!self)
         co_return;
+
+    if (watch->timedOut()) {
+        qCWarning(lcRemoteDictionary).noquote()
+            << QStringLiteral("System dictionary fetch error: %1").arg(TransportError::timedOut().detail());
+        co_return;
+    }
+    if (watch->answerTooLarge()) {
+        const DecodingError error(QString(), QStringLiteral("the answer is larger than %1 bytes").arg(maximumAnswerBytes));
+        qCWarning(lcRemoteDictionary).noquote() << QStringLiteral("System dictionary fetch error: %1").arg(error.description());
+        co_return;
+    }
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (isTransportError(reply->error()) || (!statusAttribute.isValid() && reply->error() != QNetworkReply::NoError)) {

@@ -26,7 +26,11 @@ namespace vantu {
 class RemoteDictionaryManager : public QObject {
     Q_OBJECT
 public:
+    // The download ends after this long without a sign of life, and in any case at the deadline;
+    // an answer larger than the cap is not read.
     static constexpr std::chrono::seconds requestTimeout{15};
+    static constexpr std::chrono::seconds requestDeadline{30};
+    static constexpr qint64 maximumAnswerBytes = 8 * 1024 * 1024;
 
     // The process-wide instance (cache in the data folder, the service's base URL); creating it
     // loads the cache file. GUI thread only.

@@ -97,6 +97,12 @@ void migrateLegacyStoreIfNeeded(const QString& newStorePath)
 
 namespace {
 
+FailurePresenter& failurePresenter()
+{
+    static FailurePresenter presenter;
+    return presenter;
+}
+
 // Failures of an intact store that cannot be written: a full disk, a read-only file system or
 // file, an input/output error while writing.
 bool isWriteFailure(int sqliteCode)
@@ -114,6 +120,11 @@ bool isWriteFailure(int sqliteCode)
 }
 
 } // namespace
+
+void setFailurePresenter(FailurePresenter presenter)
+{
+    failurePresenter() = std::move(presenter);
+}
 
 std::unique_ptr<ModelContainer> openModelContainerOrExit(const QString& path)
 {
@@ -134,9 +145,11 @@ std::unique_ptr<ModelContainer> openModelContainerOrExit(const QString& path)
                     << QStringLiteral("The store cannot be opened read-only either: %1").arg(readOnlyError.description());
             }
         }
-        const QByteArray message = (QStringLiteral("Failed to create ModelContainer: ") + error.description()).toLocal8Bit();
-        std::fprintf(stderr, "%s\n", message.constData());
+        const QString message = QStringLiteral("Failed to create ModelContainer: ") + error.description();
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
         std::fflush(stderr);
+        if (failurePresenter())
+            failurePresenter()(message);
         std::exit(1);
     }
 }

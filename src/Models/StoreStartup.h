@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace vantu {
@@ -33,8 +34,15 @@ bool legacyStoreHasRecordsTable(const QString& path);
 // moved, so the legacy store stays whole and the next start tries again. Never fails outward; logs.
 void migrateLegacyStoreIfNeeded(const QString& newStorePath);
 
+// Shows a start-up failure to the user besides the line on stderr, just before the process ends.
+// The application entry installs one (a message box when there is a display); start-up itself never
+// shows anything, so it runs headless. None by default.
+using FailurePresenter = std::function<void(const QString& message)>;
+void setFailurePresenter(FailurePresenter presenter);
+
 // Opens the container of the store's schema on `path`; when that fails, writes "Failed to create
-// ModelContainer: " and the error's description to stderr and ends the process with status 1.
+// ModelContainer: " and the error's description to stderr, hands the same text to the failure
+// presenter and ends the process with status 1.
 std::unique_ptr<ModelContainer> openModelContainerOrExit(const QString& path);
 
 // The integer setting "retentionDays", where a value below 1 (an unset setting too) means 90.

@@ -1,11 +1,11 @@
 #include "Service/VantuAPIClient.h"
 
 #include "Foundation/AppInfo.h"
-#include "Foundation/Clock.h"
 #include "Foundation/Log.h"
 #include "Foundation/VantuError.h"
 #include "Service/APIConfiguration.h"
 #include "Service/AppSettingsSnapshot.h"
+#include "Service/DecodingError.h"
 #include "Service/DeviceFacts.h"
 #include "Service/JSONDecoding.h"
 #include "Service/KeychainManager.h"
@@ -69,9 +69,18 @@ QByteArray architecture()
 
 struct ReplyState {
     QPointer<QNetworkReply> reply;
-    bool timedOut = false;
     bool cancelled = false;
 };
+
+// The limits of each kind of request: its inactivity limit, its overall deadline, its answer cap.
+constexpr ReplyWatch::Limits kDictationLimits{VantuAPIClient::requestTimeout, VantuAPIClient::dictationDeadline,
+                                              VantuAPIClient::maximumJSONAnswerBytes};
+constexpr ReplyWatch::Limits kSyncPullLimits{VantuAPIClient::requestTimeout, VantuAPIClient::dictationDeadline,
+                                             VantuAPIClient::maximumSyncPullAnswerBytes};
+constexpr ReplyWatch::Limits kEventLimits{VantuAPIClient::requestTimeout, VantuAPIClient::otherRequestDeadline,
+                                          VantuAPIClient::maximumJSONAnswerBytes};
+constexpr ReplyWatch::Limits kWarmupLimits{VantuAPIClient::warmupTimeout, VantuAPIClient::otherRequestDeadline,
+                                           VantuAPIClient::maximumJSONAnswerBytes};
 
 struct DeleteLater {
     void operator()(QNetworkReply* reply) const
@@ -147,14 +156,14 @@ QByteArray VantuAPIClient::transcriptionBody(const QByteArray& boundary, const Q
     return body;
 }
 
-QNetworkRequest VantuAPIClient::makeRequest(const QString& path, std::chrono::milliseconds timeout) const
+QNetworkRequest VantuAPIClient::makeRequest(const QString& path, const ReplyWatch::Limits& limits) const
 {
     QNetworkRequest request(APIConfiguration::endpointURL(m_baseURLProvider(), path));
     // The token must not follow a redirect anywhere: a redirect answer is an error of its own.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    // The time-out itself runs on the application clock (see send()); this is a backstop against
+    // The limits themselves run on the application clock (see send()); this is a backstop against
     // a clock that never moves.
-    request.setTransferTimeout(int(timeout.count()) * 2);
+    request.setTransferTimeout(int(limits.inactivity.count()) * 2);
     return request;
 }
 
@@ -204,7 +213,7 @@ void VantuAPIClient::applyCommonHeaders(QNetworkRequest& request) const
 
 QCoro::Task<VantuAPIClient::Answer> VantuAPIClient::send(QNetworkRequest request, QByteArray verb,
                                                          std::optional<QByteArray> body,
-                                                         std::chrono::milliseconds timeout,
+                                                         ReplyWatch::Limits limits,
                                                          CancellationToken cancellation)
 {
     cancellation.throwIfCancelled();
@@ -220,20 +229,8 @@ QCoro::Task<VantuAPIClient::Answer> VantuAPIClient::send(QNetworkRequest request
 
     auto state = std::make_shared<ReplyState>();
     state->reply = raw;
-
-    // The time-out counts from the last sign of life of the transfer, on the application clock.
-    Timer* timer = Clock::shared().createTimer(raw);
-    timer->setSingleShot(true);
-    connect(timer, &Timer::timeout, raw, [state] {
-        if (state->reply && !state->reply->isFinished()) {
-            state->timedOut = true;
-            state->reply->abort();
-        }
-    });
-    const auto restart = [timer, timeout](qint64, qint64) { timer->start(timeout); };
-    connect(raw, &QNetworkReply::uploadProgress, timer, restart);
-    connect(raw, &QNetworkReply::downloadProgress, timer, restart);
-    timer->start(timeout);
+    // The inactivity limit, the overall deadline and the answer cap, on the application clock.
+    auto* watch = new ReplyWatch(raw, limits);
 
     // The token may fire on any thread; the reply is aborted on the GUI thread.
     const CancellationToken::CallbackId cancelId = cancellation.onCancel([state] {
@@ -257,12 +254,14 @@ QCoro::Task<VantuAPIClient::Answer> VantuAPIClient::send(QNetworkRequest request
             (void)owner.release();
         throw CancelledError();
     }
-    timer->stop();
+    watch->stop();
 
     if (state->cancelled || cancellation.isCancelled())
         throw CancelledError();
-    if (state->timedOut)
+    if (watch->timedOut())
         throw TransportError::timedOut();
+    if (watch->answerTooLarge())
+        throw DecodingError(QString(), QStringLiteral("the answer is larger than %1 bytes").arg(limits.maximumAnswerBytes));
 
     Answer answer;
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -300,14 +299,14 @@ QCoro::Task<TranscriptionResult> VantuAPIClient::transcribe(QByteArray audio, QS
                                                             std::optional<QString> prompt, QStringList userWords,
                                                             CancellationToken cancellation)
 {
-    QNetworkRequest request = makeRequest(kTranscribePath, requestTimeout);
+    QNetworkRequest request = makeRequest(kTranscribePath, kDictationLimits);
     const QByteArray boundary = newBoundary();
     request.setRawHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
     applyCommonHeaders(request);
     QByteArray body = transcriptionBody(boundary, audio, language, prompt, userWords);
     audio.clear();
 
-    const Answer answer = co_await send(request, "POST", std::move(body), requestTimeout, cancellation);
+    const Answer answer = co_await send(request, "POST", std::move(body), kDictationLimits, cancellation);
     validate(answer);
 
     const QJsonObject object = JSONDecoding::object(answer.body);
@@ -328,7 +327,7 @@ QCoro::Task<PolishOutput> VantuAPIClient::polish(QList<QMap<QString, QString>> m
                                                  std::optional<bool> hasScreenContext,
                                                  CancellationToken cancellation)
 {
-    QNetworkRequest request = makeRequest(kPolishPath, requestTimeout);
+    QNetworkRequest request = makeRequest(kPolishPath, kDictationLimits);
     request.setRawHeader("Content-Type", "application/json");
     applyCommonHeaders(request);
 
@@ -346,7 +345,7 @@ QCoro::Task<PolishOutput> VantuAPIClient::polish(QList<QMap<QString, QString>> m
         bodyObject.insert(QStringLiteral("hasScreenContext"), *hasScreenContext);
 
     const Answer answer = co_await send(request, "POST", QJsonDocument(bodyObject).toJson(QJsonDocument::Compact),
-                                        requestTimeout, cancellation);
+                                        kDictationLimits, cancellation);
     validate(answer);
 
     const QJsonObject object = JSONDecoding::object(answer.body);
@@ -366,7 +365,7 @@ QCoro::Task<void> VantuAPIClient::reportEvent(QString eventType, std::optional<Q
     QNetworkRequest request;
     QByteArray body;
     try {
-        request = makeRequest(kEventPath, requestTimeout);
+        request = makeRequest(kEventPath, kEventLimits);
         request.setRawHeader("Content-Type", "application/json");
         applyCommonHeaders(request);
         QJsonObject bodyObject{{"eventType", eventType}};
@@ -380,7 +379,7 @@ QCoro::Task<void> VantuAPIClient::reportEvent(QString eventType, std::optional<Q
 
     Answer answer;
     try {
-        answer = co_await send(request, "POST", body, requestTimeout, CancellationToken::none());
+        answer = co_await send(request, "POST", body, kEventLimits, CancellationToken::none());
     } catch (const VantuError& error) {
         qCWarning(lcAPIClient).noquote() << QStringLiteral("reportEvent '%1' error: %2").arg(eventType, error.description());
         co_return;
@@ -394,7 +393,7 @@ QCoro::Task<void> VantuAPIClient::warmupHit(QString path, QNetworkRequest reques
 {
     try {
         // No body and no Content-Type; the outcome is of no interest.
-        (void)co_await send(request, "POST", QByteArray(), warmupTimeout, CancellationToken::none());
+        (void)co_await send(request, "POST", QByteArray(), kWarmupLimits, CancellationToken::none());
     } catch (...) {
     }
     qCDebug(lcAPIClient).noquote() << QStringLiteral("Warmup hit %1").arg(path);
@@ -409,7 +408,7 @@ QCoro::Task<void> VantuAPIClient::warmup()
     std::vector<QCoro::Task<void>> hits;
     for (const QString& path : {kTranscribePath, kPolishPath}) {
         try {
-            QNetworkRequest request = makeRequest(path, warmupTimeout);
+            QNetworkRequest request = makeRequest(path, kWarmupLimits);
             applyCommonHeaders(request);
             // Tasks start at once, so both requests are in flight together.
             hits.push_back(warmupHit(path, request));
@@ -423,17 +422,17 @@ QCoro::Task<void> VantuAPIClient::warmup()
 
 QCoro::Task<SyncPushResponse> VantuAPIClient::syncPush(SyncPushRequest push)
 {
-    QNetworkRequest request = makeRequest(kSyncPushPath, requestTimeout);
+    QNetworkRequest request = makeRequest(kSyncPushPath, kDictationLimits);
     request.setRawHeader("Content-Type", "application/json");
     applyCommonHeaders(request);
-    const Answer answer = co_await send(request, "POST", push.encoded(), requestTimeout, CancellationToken::none());
+    const Answer answer = co_await send(request, "POST", push.encoded(), kDictationLimits, CancellationToken::none());
     validate(answer);
     co_return SyncPushResponse::decode(answer.body);
 }
 
 QCoro::Task<SyncPullResponse> VantuAPIClient::syncPull(std::optional<QString> since)
 {
-    QNetworkRequest request = makeRequest(kSyncPullPath, requestTimeout);
+    QNetworkRequest request = makeRequest(kSyncPullPath, kSyncPullLimits);
     if (since) {
         QUrl url = request.url();
         // Percent-encoded by hand: a "+" left as it is would reach the service as a space.
@@ -442,7 +441,7 @@ QCoro::Task<SyncPullResponse> VantuAPIClient::syncPull(std::optional<QString> si
         request.setUrl(url);
     }
     applyCommonHeaders(request);
-    const Answer answer = co_await send(request, "GET", std::nullopt, requestTimeout, CancellationToken::none());
+    const Answer answer = co_await send(request, "GET", std::nullopt, kSyncPullLimits, CancellationToken::none());
     validate(answer);
     co_return SyncPullResponse::decode(answer.body);
 }

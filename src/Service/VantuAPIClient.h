@@ -2,6 +2,7 @@
 
 #include "Foundation/CancellationToken.h"
 #include "Service/PolishOutput.h"
+#include "Service/ReplyWatch.h"
 #include "Service/SyncMessages.h"
 #include "Service/TranscriptionResult.h"
 
@@ -32,7 +33,8 @@ class KeychainManager;
 // status 200 is success, and 401 signs the user out before `unauthorized` reaches the caller.
 //
 // Errors: VantuAPIError (no token, HTTP status, a non-HTTP answer, empty polish text),
-// TransportError (no answer, time-out), DecodingError (a 200 body that does not decode),
+// TransportError (no answer, time-out: inactivity or overall deadline), DecodingError (a 200 body
+// that does not decode, an answer over its size cap),
 // CancelledError (the caller's token fired), UnsafeServiceAddressError (the token would leave
 // over plain http to another machine).
 class VantuAPIClient : public QObject {
@@ -85,8 +87,16 @@ public:
     // A fresh boundary: an upper-case UUID.
     static QByteArray newBoundary();
 
+    // Inactivity limits: a request ends when its transfer shows no sign of life for this long.
     static constexpr std::chrono::milliseconds requestTimeout{60000};
     static constexpr std::chrono::milliseconds warmupTimeout{10000};
+    // Overall deadlines, however lively the transfer: a peer that trickles its answer cannot hold
+    // a dictation (or a sync) for ever.
+    static constexpr std::chrono::milliseconds dictationDeadline{180000}; // transcription, polish, sync
+    static constexpr std::chrono::milliseconds otherRequestDeadline{60000}; // events, warm-up
+    // The largest answers read; a larger one ends in DecodingError before it is held in memory.
+    static constexpr qint64 maximumJSONAnswerBytes = 4 * 1024 * 1024;
+    static constexpr qint64 maximumSyncPullAnswerBytes = 32 * 1024 * 1024;
 
 private:
     struct Answer {
@@ -95,10 +105,12 @@ private:
         QByteArray body;
     };
 
-    QNetworkRequest makeRequest(const QString& path, std::chrono::milliseconds timeout) const;
+    QNetworkRequest makeRequest(const QString& path, const ReplyWatch::Limits& limits) const;
     void checkAddress(const QUrl& url) const;
+    // TransportError::timedOut() when the inactivity limit or the deadline ends the request,
+    // DecodingError when the answer outgrows its cap.
     QCoro::Task<Answer> send(QNetworkRequest request, QByteArray verb, std::optional<QByteArray> body,
-                             std::chrono::milliseconds timeout, CancellationToken cancellation);
+                             ReplyWatch::Limits limits, CancellationToken cancellation);
     // 401 signs out and throws `unauthorized`; anything but 200 throws.
     void validate(const Answer& answer) const;
     QCoro::Task<void> warmupHit(QString path, QNetworkRequest request);

@@ -36,6 +36,14 @@ QByteArray readFile(const QString& file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A valid dictionary one byte larger than the download reads.
+QByteArray oversizedBody()
+{
+    const QByteArray head = R"({"version":9,"groups":[{"category":"big","words":[")";
+    const QByteArray tail = R"("]}]})";
+    return head + QByteArray(RemoteDictionaryManager::maximumAnswerBytes + 1 - head.size() - tail.size(), 'x') + tail;
+}
+
 class RemoteDictionaryManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -137,6 +145,48 @@ TEST_F(RemoteDictionaryManagerTest, DestroyingTheManagerEndsADownloadInFlightQui
     EXPECT_TRUE(waitUntil([&] { return m_service.openConnectionCount() == 0; }));
 }
 
+TEST_F(RemoteDictionaryManagerTest, ASilentOrTricklingServiceEndsTheDownloadOnTheClock)
+{
+    struct Case {
+        const char* name;
+        FakeResponse answer;
+        int endsAfterSeconds;
+    };
+    const Case cases[] = {
+        // No sign of life: the inactivity limit.
+        {"silent", FakeResponse::hang(), 15},
+        // A byte a second is alive, but the download still ends at its deadline.
+        {"trickling", FakeResponse::trickle(FakeResponse::json(200, firstBody + QByteArray(100, ' '))), 30},
+    };
+    ScopedTestClock clock;
+    auto manager = makeManager();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_service.clearRequests();
+        m_service.route("GET", path, c.answer);
+        CapturedLog log;
+        auto outcome = std::make_shared<Outcome<void>>();
+        (void)collect(manager->fetch(), outcome);
+        ASSERT_TRUE(m_service.waitForRequests(1));
+
+        const bool trickles = c.answer.behaviour == FakeResponse::Behaviour::trickle;
+        const auto pass = [&](int seconds) {
+            if (trickles)
+                return FakeService::trickleInto(*manager, clock.clock(), seconds);
+            clock->advance(std::chrono::seconds(seconds));
+            return true;
+        };
+        ASSERT_TRUE(pass(c.endsAfterSeconds - 1));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(outcome->done) << "ended early";
+        ASSERT_TRUE(pass(1));
+        ASSERT_TRUE(waitUntil([&] { return outcome->done; }));
+        EXPECT_EQ(log.messages(category), QStringList{QStringLiteral("System dictionary fetch error: The request timed out.")});
+        EXPECT_FALSE(manager->cachedGroups().has_value());
+        EXPECT_TRUE(waitUntil([&] { return m_service.openConnectionCount() == 0; }));
+    }
+}
+
 TEST_F(RemoteDictionaryManagerTest, FailedAnswersChangeNothing)
 {
     struct Case {
@@ -154,6 +204,10 @@ TEST_F(RemoteDictionaryManagerTest, FailedAnswersChangeNothing)
         {"group without words", FakeResponse::json(200, R"({"version":4,"groups":[{"category":"A"}]})").withHeader("ETag", "\"bad\""),
          QStringLiteral("System dictionary fetch error: ")},
         {"connection dropped mid-body", FakeResponse::dropMidBody(FakeResponse::json(200, firstBody)),
+         QStringLiteral("System dictionary fetch error: ")},
+        {"over the size cap, announced", FakeResponse::json(200, oversizedBody()).withHeader("ETag", "\"big\""),
+         QStringLiteral("System dictionary fetch error: ")},
+        {"over the size cap, not announced", FakeResponse::json(200, oversizedBody()).withoutLength(),
          QStringLiteral("System dictionary fetch error: ")},
     };
 

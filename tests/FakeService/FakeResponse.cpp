@@ -20,6 +20,12 @@ FakeResponse& FakeResponse::withStatus(int value)
     return *this;
 }
 
+FakeResponse& FakeResponse::withoutLength()
+{
+    announceLength = false;
+    return *this;
+}
+
 QByteArray FakeResponse::header(const QByteArray& name) const
 {
     for (const auto& [key, value] : headers) {
@@ -80,8 +86,16 @@ FakeResponse FakeResponse::dropMidBody(FakeResponse answer)
     return dropAfter(bytes, std::move(answer));
 }
 
+FakeResponse FakeResponse::trickle(FakeResponse answer, std::chrono::milliseconds interval)
+{
+    answer.behaviour = Behaviour::trickle;
+    answer.trickleInterval = interval;
+    return answer;
+}
+
 QByteArray FakeResponse::serialized(bool closeConnection) const
 {
+    closeConnection = closeConnection || !announceLength;
     QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' '
         + (reason.isEmpty() ? reasonPhrase(status) : reason) + "\r\n";
     bool hasLength = false;
@@ -91,7 +105,7 @@ QByteArray FakeResponse::serialized(bool closeConnection) const
         hasLength = hasLength || name.compare("Content-Length", Qt::CaseInsensitive) == 0;
         hasConnection = hasConnection || name.compare("Connection", Qt::CaseInsensitive) == 0;
     }
-    if (!hasLength)
+    if (!hasLength && announceLength)
         out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     if (closeConnection && !hasConnection)
         out += "Connection: close\r\n";

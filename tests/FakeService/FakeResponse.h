@@ -14,6 +14,7 @@ struct FakeResponse {
         answer, // send the answer (after `delay`)
         hang,   // accept the request and never answer; the connection stays open
         drop,   // send the first `dropAfterBytes` bytes of the answer, then close the connection
+        trickle, // send the status line and headers, then one byte of the body per `trickleInterval`
     };
 
     int status = 200;
@@ -24,10 +25,15 @@ struct FakeResponse {
     std::chrono::milliseconds delay{0};
     Behaviour behaviour = Behaviour::answer;
     qsizetype dropAfterBytes = 0;
+    // On Foundation's Clock, like `delay`.
+    std::chrono::milliseconds trickleInterval{1000};
+    // False: no Content-Length; the body ends with the connection, which closes after it.
+    bool announceLength = true;
 
     FakeResponse& withHeader(const QByteArray& name, const QByteArray& value);
     FakeResponse& withDelay(std::chrono::milliseconds value);
     FakeResponse& withStatus(int value);
+    FakeResponse& withoutLength();
     // The first header of this name (case-insensitive), or a null QByteArray.
     QByteArray header(const QByteArray& name) const;
 
@@ -45,8 +51,11 @@ struct FakeResponse {
     static FakeResponse dropAfter(qsizetype bytes, FakeResponse answer = text(200, "partial answer body"));
     // Cut in the middle of the body: the status line and headers arrive, then half the body.
     static FakeResponse dropMidBody(FakeResponse answer = text(200, "partial answer body"));
+    // A peer that is alive but slow: the head at once, then the body one byte per `interval`.
+    static FakeResponse trickle(FakeResponse answer, std::chrono::milliseconds interval = std::chrono::seconds(1));
 
     // The bytes sent on the wire for this answer (status line, headers, blank line, body).
+    // Without an announced length the answer always closes the connection.
     QByteArray serialized(bool closeConnection) const;
     static QByteArray reasonPhrase(int status);
 };

@@ -1,10 +1,12 @@
 #include "FakeService/FakeService.h"
 
 #include "Foundation/Clock.h"
+#include "Foundation/TestClock.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QHostAddress>
+#include <QNetworkReply>
 #include <QJsonObject>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -363,13 +365,89 @@ void FakeService::send(Connection* connection, const FakeResponse& response, boo
         socket->disconnectFromHost();
         return;
     }
-    const bool close = closeAfter || response.header("Connection").toLower().contains("close");
+    const bool close = closeAfter || !response.announceLength || response.header("Connection").toLower().contains("close");
+    if (response.behaviour == FakeResponse::Behaviour::trickle) {
+        trickle(connection, response, close);
+        return;
+    }
     socket->write(response.serialized(close));
     if (close) {
         connection->waiting = true;
         connection->buffer.clear();
         socket->disconnectFromHost();
     }
+}
+
+bool FakeService::trickleInto(const QObject& client, TestClock& clock, int seconds)
+{
+    const auto running = [&client] {
+        QList<QNetworkReply*> replies;
+        for (QNetworkReply* reply : client.findChildren<QNetworkReply*>()) {
+            if (reply->isRunning())
+                replies.append(reply);
+        }
+        return replies;
+    };
+    const auto received = [&running] {
+        qint64 bytes = 0;
+        for (QNetworkReply* reply : running())
+            bytes += reply->bytesAvailable();
+        return bytes;
+    };
+    const auto waitFor = [](const std::function<bool()>& condition) {
+        QDeadlineTimer guard(std::chrono::seconds(20));
+        while (!condition()) {
+            if (guard.hasExpired())
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(1);
+        }
+        return true;
+    };
+    // The head first: from then on every step brings one byte.
+    if (!waitFor([&] {
+            const QList<QNetworkReply*> replies = running();
+            return replies.isEmpty() || replies.first()->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+        }))
+        return false;
+    const qint64 start = received();
+    for (int step = 1; step <= seconds; ++step) {
+        clock.advance(std::chrono::seconds(1));
+        if (!waitFor([&] { return running().isEmpty() || received() >= start + step; }))
+            return false;
+        if (running().isEmpty())
+            return true;
+    }
+    return true;
+}
+
+void FakeService::trickle(Connection* connection, const FakeResponse& response, bool closeAfter)
+{
+    QTcpSocket* socket = connection->socket;
+    const QByteArray whole = response.serialized(closeAfter);
+    socket->write(whole.left(whole.size() - response.body.size()));
+    connection->waiting = true;
+    // One byte per tick, on the application clock; the timer goes with the socket.
+    Timer* timer = Clock::shared().createTimer(socket);
+    auto sent = std::make_shared<qsizetype>(0);
+    connect(timer, &Timer::timeout, socket, [this, connection, timer, sent, body = response.body, closeAfter] {
+        QTcpSocket* socket = connection->socket;
+        if (*sent < body.size())
+            socket->write(body.mid((*sent)++, 1));
+        if (*sent < body.size())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (closeAfter) {
+            connection->buffer.clear();
+            socket->disconnectFromHost();
+            return;
+        }
+        connection->waiting = false;
+        if (socket->state() == QAbstractSocket::ConnectedState)
+            onReadyRead(connection);
+    });
+    timer->start(response.trickleInterval);
 }
 
 } // namespace vantu::test

@@ -15,6 +15,10 @@
 class QTcpServer;
 class QTcpSocket;
 
+namespace vantu {
+class TestClock;
+}
+
 namespace vantu::test {
 
 // A loopback stand-in of the service's HTTP API for tests. Each test starts its own on 127.0.0.1
@@ -84,6 +88,13 @@ public:
     // Closes every open connection (hung ones included).
     void closeAllConnections();
 
+    // Drives a trickling answer (FakeResponse::trickle, one byte a second) into a client: moves
+    // `clock` on one second at a time, `seconds` times, and after each step waits until the
+    // client's replies (the QNetworkReplys under `client`) hold that step's byte, as a slow peer
+    // keeps a transfer alive. Stops early, true, once no reply of the client is running any more;
+    // false when a byte did not arrive within the hang guard.
+    static bool trickleInto(const QObject& client, TestClock& clock, int seconds);
+
 Q_SIGNALS:
     void requestReceived(const vantu::test::RecordedRequest& request);
 
@@ -95,6 +106,7 @@ private:
     void handleRequest(Connection* connection, RecordedRequest request, bool closeAfter);
     FakeResponse answerFor(const RecordedRequest& request);
     void send(Connection* connection, const FakeResponse& response, bool closeAfter);
+    void trickle(Connection* connection, const FakeResponse& response, bool closeAfter);
 
     QTcpServer* m_server = nullptr;
     QList<RecordedRequest> m_requests;

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -117,9 +119,13 @@ TEST_F(StoreStartupTest, AStoreThatCannotBeCreatedEndsTheProcessWithTheReason)
             QFile blocker(folder);
             blocker.open(QIODevice::WriteOnly);
             blocker.close();
+            // The entry's presenter gets the same text, after the line on stderr.
+            StoreStartup::setFailurePresenter([](const QString& message) {
+                std::fprintf(stderr, "presented: %s\n", qPrintable(message));
+            });
             StoreStartup::openModelContainerOrExit(StoreStartup::storeURL());
         },
-        ::testing::ExitedWithCode(1), "Failed to create ModelContainer: .+");
+        ::testing::ExitedWithCode(1), "Failed to create ModelContainer: .+\npresented: Failed to create ModelContainer: .+");
 }
 
 TEST_F(StoreStartupTest, AnIntactStoreOnAFullDiskStillOpensAndSaysSo)

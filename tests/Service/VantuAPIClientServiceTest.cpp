@@ -355,6 +355,96 @@ TEST_F(VantuAPIClientServiceTest, TimeOutOnTheClockIsATransportError)
     EXPECT_TRUE(error.isTimeout());
 }
 
+TEST_F(VantuAPIClientServiceTest, ATricklingAnswerEndsAtTheRequestsDeadline)
+{
+    // Alive all along (one byte a second keeps the inactivity limit from ever firing), the
+    // answer is still cut at the overall deadline.
+    struct Case {
+        const char* name;
+        QByteArray method;
+        QString path;
+        std::function<QCoro::Task<void>()> call;
+    };
+    const Case cases[] = {
+        {"transcribe", "POST", "/api/v1/transcribe",
+         [this]() -> QCoro::Task<void> { (void)co_await client.transcribe("OggS....", "zh", std::nullopt, {}); }},
+        {"polish", "POST", "/api/v1/polish",
+         [this]() -> QCoro::Task<void> { (void)co_await client.polish({}, std::nullopt, std::nullopt); }},
+        {"syncPush", "POST", "/api/v1/sync/push",
+         [this]() -> QCoro::Task<void> { (void)co_await client.syncPush(SyncPushRequest{}); }},
+        {"syncPull", "GET", "/api/v1/sync/pull",
+         [this]() -> QCoro::Task<void> { (void)co_await client.syncPull(std::nullopt); }},
+    };
+    // All four share one deadline.
+    ASSERT_EQ(VantuAPIClient::dictationDeadline, 180s);
+    const int deadlineSeconds = 180;
+    ScopedTestClock clock;
+    // Longer than any deadline: the answer never completes by itself.
+    const QByteArray body = R"({"text":")" + QByteArray(400, 'x') + R"("})";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clearRequests();
+        service.route(c.method, c.path, FakeResponse::trickle(FakeResponse::json(200, body)));
+        auto outcome = std::make_shared<Outcome<void>>();
+        (void)collect(c.call(), outcome);
+        ASSERT_TRUE(service.waitForRequests(1));
+
+        ASSERT_TRUE(FakeService::trickleInto(client, clock.clock(), deadlineSeconds - 1));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(outcome->done) << "ended before its deadline";
+        ASSERT_TRUE(FakeService::trickleInto(client, clock.clock(), 1));
+        ASSERT_TRUE(waitUntil([&] { return outcome->done; }));
+        EXPECT_TRUE(errorOf<TransportError>(outcome->error).isTimeout());
+        EXPECT_TRUE(waitUntil([&] { return service.openConnectionCount() == 0; }));
+    }
+}
+
+TEST_F(VantuAPIClientServiceTest, AnAnswerOverItsCapIsADecodingError)
+{
+    const auto padded = [](qint64 size) {
+        const QByteArray head = R"({"text":"ok","likelyNoSpeech":false,"pad":")";
+        return head + QByteArray(size - head.size() - 2, 'x') + "\"}";
+    };
+    struct Case {
+        const char* name;
+        QByteArray method;
+        QString path;
+        std::function<QCoro::Task<void>()> call;
+        FakeResponse answer;
+        bool decodes; // else a decoding error
+    };
+    const qint64 json = VantuAPIClient::maximumJSONAnswerBytes;
+    const qint64 pull = VantuAPIClient::maximumSyncPullAnswerBytes;
+    const auto transcribe = [this]() -> QCoro::Task<void> { (void)co_await client.transcribe("OggS....", "zh", std::nullopt, {}); };
+    const auto syncPull = [this]() -> QCoro::Task<void> { (void)co_await client.syncPull(std::nullopt); };
+    const Case cases[] = {
+        {"transcription at its cap", "POST", "/api/v1/transcribe", transcribe, FakeResponse::json(200, padded(json)), true},
+        {"transcription one byte over, announced", "POST", "/api/v1/transcribe", transcribe,
+         FakeResponse::json(200, padded(json + 1)), false},
+        {"transcription one byte over, not announced", "POST", "/api/v1/transcribe", transcribe,
+         FakeResponse::json(200, padded(json + 1)).withoutLength(), false},
+        {"polish over the cap", "POST", "/api/v1/polish",
+         [this]() -> QCoro::Task<void> { (void)co_await client.polish({}, std::nullopt, std::nullopt); },
+         FakeResponse::json(200, padded(json + 1)), false},
+        {"sync pull above the JSON cap", "GET", "/api/v1/sync/pull", syncPull,
+         FakeResponse::json(200, QByteArray(R"({"dictionary":[],"dictionaryCategories":[],"modes":[],"preferences":[],)")
+                                     + R"("serverTime":"t","pad":")" + QByteArray(json, 'x') + "\"}"),
+         true},
+        {"sync pull over its own cap", "GET", "/api/v1/sync/pull", syncPull,
+         FakeResponse::json(200, padded(pull + 1)).withoutLength(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.route(c.method, c.path, c.answer);
+        const std::exception_ptr error = failure(c.call());
+        if (c.decodes) {
+            EXPECT_FALSE(error);
+        } else {
+            EXPECT_NO_THROW((void)errorOf<DecodingError>(error));
+        }
+    }
+}
+
 TEST_F(VantuAPIClientServiceTest, CancelledTranscriptionClosesTheConnection)
 {
     service.route("POST", "/api/v1/transcribe", FakeResponse::hang());
