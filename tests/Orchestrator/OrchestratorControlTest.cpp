@@ -7,6 +7,8 @@
 
 #include <QSignalSpy>
 
+#include <vector>
+
 using namespace std::chrono_literals;
 using namespace vantu;
 using namespace vantu::test;
@@ -192,7 +194,8 @@ TEST_F(OrchestratorControlTest, StartChecksDecideInTheirOrder)
                 EXPECT_TRUE(state() == expected);
                 EXPECT_EQ(changes.count(), expected == before ? 0 : 1);
                 EXPECT_EQ(panel->calls, c.panelCalls);
-                EXPECT_EQ(sounds, c.sounds);
+                // As vectors: Qt 6.4 compares two empty lists with a null pointer to memcmp.
+                EXPECT_EQ(std::vector<Effect>(sounds.begin(), sounds.end()), std::vector<Effect>(c.sounds.begin(), c.sounds.end()));
                 EXPECT_EQ(orchestrator->isBlockingPrompt(), expected.is(Kind::prompt));
                 EXPECT_EQ(orchestratorLogged(QtWarningMsg, QStringLiteral("Not authenticated")), c.logsNotAuthenticated);
                 EXPECT_EQ(updates.backgroundChecks, c.expected == updatePrompt ? 1 : 0);

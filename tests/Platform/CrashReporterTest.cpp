@@ -260,12 +260,12 @@ TEST(CrashReporter, SessionLeftRunningIsReportedAsAbnormalAtTheNextStart)
     };
     {
         // A process that never ended its session (killed, crashed).
-        auto* vanished = new LinuxCrashReporter(folder.path());
+        // Kept reachable (not destroyed, not reported as a leak): its destructor would end the session.
+        static LinuxCrashReporter* vanished = nullptr;
+        vanished = new LinuxCrashReporter(folder.path());
         vanished->start(optionsWithRelease());
         EXPECT_EQ(sessionStatus(), "running");
         EXPECT_FALSE(vanished->previousSessionEndedAbnormally());
-        // Leaked on purpose: its destructor would end the session.
-        (void)vanished;
     }
     {
         LinuxCrashReporter next(folder.path());
