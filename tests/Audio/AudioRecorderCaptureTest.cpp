@@ -129,7 +129,9 @@ TEST_F(AudioRecorderCaptureTest, TwoCapturesInARowShareNoAudioEvenWithABufferLat
     const qint64 starter = test::currentThreadID();
     std::atomic<bool> starting{false};
     std::thread releaser([&] {
-        while (!starting.load() || !test::isThreadBlocked(starter))
+        // Polls the condition; the guard releases anyway so that a hang fails the test instead.
+        const auto guard = std::chrono::steady_clock::now() + 30s;
+        while ((!starting.load() || !test::isThreadBlocked(starter)) && std::chrono::steady_clock::now() < guard)
             std::this_thread::sleep_for(1ms);
         std::lock_guard lock(mutex);
         release = true;
