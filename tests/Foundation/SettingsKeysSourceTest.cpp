@@ -16,10 +16,6 @@ namespace SettingsKeys = vantu::SettingsKeys;
 
 namespace {
 
-// Sources that still spell their keys while they are being reworked; each key they spell must
-// already be in the table. Remove a file here once it reads through SettingsKeys.
-const QStringList pendingFiles = {};
-
 // A key spelled as text at a settings call.
 struct SpelledKey {
     int line = 0;
@@ -261,16 +257,6 @@ TEST(SettingsKeysSource, EverySettingsCallInSourcesNamesItsKeyThroughTheTable)
 
     for (const SourceFile& file : files) {
         const QList<SpelledKey> spelled = spelledKeys(file.text, file.companion);
-        if (pendingFiles.contains(file.relativePath)) {
-            EXPECT_FALSE(spelled.isEmpty()) << file.relativePath.toStdString()
-                                            << " reads through the table now: remove it from pendingFiles";
-            for (const SpelledKey& use : spelled) {
-                EXPECT_TRUE(keys.contains(use.key))
-                    << file.relativePath.toStdString() << ':' << use.line << " reads \"" << use.key.toStdString()
-                    << "\", which the settings table lacks";
-            }
-            continue;
-        }
         for (const SpelledKey& use : spelled) {
             ADD_FAILURE() << file.relativePath.toStdString() << ':' << use.line << " spells the key \""
                           << use.key.toStdString() << "\"; read it through SettingsKeys"
@@ -282,19 +268,14 @@ TEST(SettingsKeysSource, EverySettingsCallInSourcesNamesItsKeyThroughTheTable)
 TEST(SettingsKeysSource, EveryKeyOfTheTableIsUsedOrRegistered)
 {
     const QList<SourceFile> files = sources();
-    QString pendingText;
     QString allText;
-    for (const SourceFile& file : files) {
+    for (const SourceFile& file : files)
         allText += withoutComments(file.text);
-        if (pendingFiles.contains(file.relativePath))
-            pendingText += file.text;
-    }
     for (const SettingsKeys::Description& entry : SettingsKeys::all()) {
         const QRegularExpression use(
             QStringLiteral(R"(\b%1\s*\.\s*(?:value|optionalValue|set|remove|hasValue|hasStoredValue|key)\s*\()")
                 .arg(QLatin1String(entry.identifier)));
-        const bool used = use.match(allText).hasMatch()
-            || pendingText.contains(QLatin1Char('"') + QLatin1String(entry.name) + QLatin1Char('"'));
+        const bool used = use.match(allText).hasMatch();
         EXPECT_TRUE(used || entry.registeredAtLaunch)
             << "nothing reads or writes \"" << entry.name << "\": drop it from the table";
     }
