@@ -1,12 +1,12 @@
 #pragma once
 
+#include <QLabel>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
 class QHBoxLayout;
-class QLabel;
 
 namespace vantu {
 
