@@ -15,7 +15,6 @@ InlineTextField::InlineTextField(const QString& text, QWidget* parent)
     : QLineEdit(text, parent)
 {
     setFrame(false);
-    setAttribute(Qt::WA_MacShowFocusRect, false);
     QPalette clear = palette();
     clear.setColor(QPalette::Base, Qt::transparent);
     setPalette(clear);

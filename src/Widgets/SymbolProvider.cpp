@@ -62,6 +62,14 @@ void paintTinted(QPainter& painter, const QRectF& rect, const QString& path, con
     painter.drawImage(square, layer);
 }
 
+QString artworkPath(const QString& name)
+{
+    if (name.isEmpty() || name.contains(u'/') || name.startsWith(u'.'))
+        return {};
+    const QString path = symbolPrefix + QStringLiteral("artwork/") + name + QStringLiteral(".svg");
+    return QFile::exists(path) ? path : QString();
+}
+
 } // namespace
 
 bool SymbolProvider::contains(const QString& name)
@@ -105,10 +113,8 @@ void SymbolProvider::paint(QPainter& painter, const QRectF& rect, const QString&
 
 QPixmap SymbolProvider::artwork(const QString& name, QSize size, qreal devicePixelRatio)
 {
-    if (name.isEmpty() || name.contains(u'/'))
-        return {};
-    const QString path = symbolPrefix + QStringLiteral("artwork/") + name + QStringLiteral(".svg");
-    QSvgRenderer* svg = QFile::exists(path) ? renderer(path) : nullptr;
+    const QString path = artworkPath(name);
+    QSvgRenderer* svg = path.isEmpty() ? nullptr : renderer(path);
     if (svg == nullptr)
         return {};
     QPixmap result(QSize(static_cast<int>(std::ceil(size.width() * devicePixelRatio)),
@@ -120,6 +126,20 @@ QPixmap SymbolProvider::artwork(const QString& name, QSize size, qreal devicePix
         svg->render(&painter, QRectF(QPointF(0, 0), QSizeF(result.size())));
     }
     result.setDevicePixelRatio(devicePixelRatio);
+    return result;
+}
+
+QPixmap SymbolProvider::templateArtwork(const QString& name, int size, const QColor& color, qreal devicePixelRatio)
+{
+    const QString path = artworkPath(name);
+    if (path.isEmpty())
+        return {};
+    const int pixels = static_cast<int>(std::ceil(size * devicePixelRatio));
+    QPixmap result(pixels, pixels);
+    result.setDevicePixelRatio(devicePixelRatio);
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    paintTinted(painter, QRectF(0, 0, size, size), path, color);
     return result;
 }
 

@@ -15,7 +15,7 @@ namespace vantu {
 // an SVG bundled under :/symbols, drawn in one colour (the SVGs are black on transparent and are
 // tinted to the colour asked). A name without a bundled SVG (a mode icon synced from another
 // machine, say) draws the fallback glyph, so a view never shows a hole. Nothing is read from the
-// desktop's icon theme.
+// desktop's icon theme. GUI thread only: parsed SVGs are cached without a lock.
 class SymbolProvider {
 public:
     // True when `name` has a bundled SVG.
@@ -34,6 +34,9 @@ public:
     // The artwork under :/symbols/artwork ("MenuBarIcon", "MenuBarIcon-Beta", "SidebarLogo",
     // "AppIcon") in its own colours; an empty pixmap for an unknown name.
     static QPixmap artwork(const QString& name, QSize size, qreal devicePixelRatio = 1.0);
+    // Artwork drawn as a template, black on transparent, in one colour (the menu-bar icons, which
+    // take the colour of the panel's text): a square of `size`, tinted to `color`.
+    static QPixmap templateArtwork(const QString& name, int size, const QColor& color, qreal devicePixelRatio = 1.0);
 };
 
 } // namespace vantu

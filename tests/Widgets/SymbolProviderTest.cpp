@@ -108,6 +108,17 @@ TEST(SymbolProvider, ArtworkIsBundledInItsOwnColours)
         ASSERT_FALSE(art.isNull());
         EXPECT_GT(coverage(art, Qt::black).painted, 64);
     }
+    // The menu-bar icons are templates, drawn in the colour of the panel's text.
+    const QColor tint(40, 200, 120);
+    for (const char* name : {"MenuBarIcon", "MenuBarIcon-Beta"}) {
+        SCOPED_TRACE(name);
+        const Coverage drawn = coverage(SymbolProvider::templateArtwork(QString::fromLatin1(name), 22, tint), tint);
+        EXPECT_GT(drawn.painted, 22);
+        EXPECT_EQ(drawn.otherColour, 0);
+    }
+    EXPECT_NE(SymbolProvider::templateArtwork(QStringLiteral("MenuBarIcon"), 22, tint).toImage(),
+              SymbolProvider::templateArtwork(QStringLiteral("MenuBarIcon-Beta"), 22, tint).toImage());
+    EXPECT_TRUE(SymbolProvider::templateArtwork(QStringLiteral("NoSuchArtwork"), 22, tint).isNull());
     EXPECT_TRUE(SymbolProvider::artwork(QStringLiteral("NoSuchArtwork"), QSize(16, 16)).isNull());
     EXPECT_TRUE(SymbolProvider::artwork(QStringLiteral("../artwork/AppIcon"), QSize(16, 16)).isNull());
 }
@@ -154,7 +165,12 @@ TEST(SymbolProvider, RendersASheetOfEverySymbolInLightAndDark)
         // Artwork at the foot of the sheet.
         auto* artRow = new QWidget(&sheet);
         auto* artLayout = new QHBoxLayout(artRow);
-        for (const char* name : {"MenuBarIcon", "MenuBarIcon-Beta", "SidebarLogo", "AppIcon"}) {
+        for (const char* name : {"MenuBarIcon", "MenuBarIcon-Beta"}) {
+            auto* art = new QLabel(artRow);
+            art->setPixmap(SymbolProvider::templateArtwork(QString::fromLatin1(name), 22, Theme::primary(palette)));
+            artLayout->addWidget(art);
+        }
+        for (const char* name : {"SidebarLogo", "AppIcon"}) {
             auto* art = new QLabel(artRow);
             art->setPixmap(SymbolProvider::artwork(QString::fromLatin1(name), QSize(44, 44)));
             artLayout->addWidget(art);
