@@ -5,7 +5,6 @@
 #include "Widgets/Theme.h"
 
 #include <QGridLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 
@@ -78,16 +77,6 @@ void IconPickerPopover::popup(Qt::Edge arrowEdge)
     }
     move(origin);
     show();
-}
-
-void IconPickerPopover::mousePressEvent(QMouseEvent* event)
-{
-    const QPoint global = event->globalPosition().toPoint();
-    if (!rect().contains(event->position().toPoint()) && m_anchor != nullptr
-        && QRect(m_anchor->mapToGlobal(QPoint(0, 0)), m_anchor->size()).contains(global)) {
-        setAttribute(Qt::WA_NoMouseReplay);
-    }
-    QWidget::mousePressEvent(event);
 }
 
 void IconPickerPopover::hideEvent(QHideEvent* event)

@@ -14,8 +14,7 @@ class IconPickerPopover : public QWidget {
     Q_OBJECT
 
 public:
-    // `anchor` is the button that opened it: a press on it closes the popup without reaching the
-    // button again (which would reopen it at once).
+    // `anchor` is the button that opened it.
     IconPickerPopover(const QString& currentIcon, QWidget* anchor);
 
     // Shows the popup beside `anchor`, on the side away from `arrowEdge` (an arrow on the top edge
@@ -29,7 +28,6 @@ Q_SIGNALS:
     void closed();
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

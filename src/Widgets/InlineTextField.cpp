@@ -101,8 +101,9 @@ bool InlineTextField::eventFilter(QObject* watched, QEvent* event)
 void InlineTextField::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    // A popup of the same edit (the icon picker of the row) takes the keyboard for a while and gives
-    // it back; that is no end of editing.
+    // A popup (the field's own context menu) takes the keyboard for a while and gives it back; and
+    // while dismissal is suppressed, a press in another window of the application (the icon
+    // picker of the row) moves the focus there without ending the edit either.
     if (event->reason() == Qt::PopupFocusReason || suppressesDismiss())
         return;
     commit();

@@ -158,6 +158,15 @@ TEST(InlineTextField, APressInsideMovesTheCaretWithoutCommitting)
     EXPECT_EQ(ui.commits, 0);
     EXPECT_TRUE(ui.field->isEditing());
     EXPECT_FALSE(ui.field->hasSelectedText());
+
+    // The field's context menu takes the keyboard while it is open; the edit goes on.
+    QTest::mouseClick(ui.window.windowHandle(), Qt::RightButton, {}, ui.field->mapTo(&ui.window, QPoint(4, 4)));
+    ASSERT_TRUE(test::waitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+    QApplication::activePopupWidget()->close();
+    ASSERT_TRUE(test::waitUntil([&] { return ui.field->hasFocus(); }));
+    drainEvents();
+    EXPECT_EQ(ui.commits, 0);
+    EXPECT_TRUE(ui.field->isEditing());
 }
 
 TEST(InlineTextField, SuppressDismissKeepsEditingThroughOutsidePressesWhileTrue)
