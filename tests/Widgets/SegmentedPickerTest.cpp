@@ -1,5 +1,6 @@
 #include "Widgets/SegmentedPicker.h"
 
+#include "Foundation/UserDefaults.h"
 #include "Support/Screenshot.h"
 #include "Widgets/Theme.h"
 
@@ -83,6 +84,25 @@ TEST(SegmentedPicker, SegmentsAreAsWideAsTheirLabelsAndTheControlKeepsItsSize)
     picker.setSelection(QStringLiteral("b"));
     EXPECT_EQ(picker.sizeHint(), before);
     EXPECT_EQ(picker.cursor().shape(), Qt::PointingHandCursor);
+}
+
+// Labels are interface texts: looked up in the speech language's catalogue each time they are
+// measured and drawn, so a change of language shows without rebuilding the picker.
+TEST(SegmentedPicker, LabelsFollowTheInterfaceLanguage)
+{
+    const QString key = QStringLiteral("尚未登入");
+    SegmentedPicker picker({{"a", key}});
+    QFont font = picker.font();
+    font.setPixelSize(12);
+    font.setWeight(QFont::Medium);
+    const QFontMetrics metrics(font);
+    const QString speechLanguage = QStringLiteral("speechLanguage");
+
+    UserDefaults::standard().setString(speechLanguage, QStringLiteral("zh-TW"));
+    EXPECT_EQ(picker.segmentRect(0).width(), metrics.horizontalAdvance(key) + 24);
+    UserDefaults::standard().setString(speechLanguage, QStringLiteral("en"));
+    EXPECT_EQ(picker.segmentRect(0).width(), metrics.horizontalAdvance(QStringLiteral("Not signed in")) + 24);
+    UserDefaults::standard().remove(speechLanguage);
 }
 
 TEST(SegmentedPicker, RendersTheMiddleOfThreeChosenInLightAndDark)
