@@ -6,7 +6,6 @@
 #include "Localization/Localized.h"
 #include "Platform/KeyboardLayout.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -43,16 +42,10 @@ std::optional<qint64> integerValue(const QJsonValue& value)
 // A JSON number that holds an unsigned integer no larger than `maximum`.
 std::optional<quint64> unsignedValue(const QJsonValue& value, quint64 maximum)
 {
-    if (const std::optional<qint64> integer = integerValue(value)) {
-        if (*integer < 0 || static_cast<quint64>(*integer) > maximum)
-            return std::nullopt;
-        return static_cast<quint64>(*integer);
-    }
-    // Above the signed range the parser keeps only a double.
-    const double real = value.isDouble() ? value.toDouble() : -1.0;
-    if (std::floor(real) != real || real < 0x1p63 || real >= 0x1p64 || real > static_cast<double>(maximum))
+    const std::optional<qint64> integer = integerValue(value);
+    if (!integer || *integer < 0 || static_cast<quint64>(*integer) > maximum)
         return std::nullopt;
-    return static_cast<quint64>(real);
+    return static_cast<quint64>(*integer);
 }
 
 std::optional<quint16> keyCodeValue(const QJsonValue& value)
@@ -99,15 +92,17 @@ KeyShortcut KeyShortcut::defaultShortcut()
     return {KeyboardLayout::shared().defaultShortcutKeyCode(), 0, {}};
 }
 
-QByteArray KeyShortcut::toJSON() const
+std::optional<QByteArray> KeyShortcut::toJSON() const
 {
+    // JSON numbers here are signed 64-bit integers; flags beyond them cannot be written.
+    if (modifiers > static_cast<quint64>(std::numeric_limits<qint64>::max()))
+        return std::nullopt;
     QJsonArray codes;
     for (const quint16 code : modifierKeyCodes)
         codes.append(static_cast<qint64>(code));
-    // Flags never reach the sign bit; a JSON integer that large would not read back.
     const QJsonObject object{
         {keyCodeMember, static_cast<qint64>(keyCode)},
-        {modifiersMember, static_cast<qint64>(std::min<quint64>(modifiers, std::numeric_limits<qint64>::max()))},
+        {modifiersMember, static_cast<qint64>(modifiers)},
         {modifierKeyCodesMember, codes},
     };
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -122,7 +117,7 @@ std::optional<KeyShortcut> KeyShortcut::fromJSON(const QByteArray& json)
     const QJsonObject object = document.object();
     const std::optional<quint16> code = keyCodeValue(object.value(keyCodeMember));
     const std::optional<quint64> flags =
-        unsignedValue(object.value(modifiersMember), std::numeric_limits<quint64>::max());
+        unsignedValue(object.value(modifiersMember), std::numeric_limits<qint64>::max());
     const QJsonValue codesValue = object.value(modifierKeyCodesMember);
     if (!code || !flags || !codesValue.isArray())
         return std::nullopt;
@@ -156,7 +151,8 @@ KeyShortcut KeyShortcut::load()
 
 void KeyShortcut::save() const
 {
-    SettingsKeys::globalHotkeyShortcut.set(UserDefaults::standard(), toJSON());
+    if (const std::optional<QByteArray> json = toJSON())
+        SettingsKeys::globalHotkeyShortcut.set(UserDefaults::standard(), *json);
     NotificationCenter::defaultCenter().post(hotkeyShortcutChanged);
 }
 

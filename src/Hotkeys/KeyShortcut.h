@@ -57,8 +57,9 @@ public:
     // True for the eight side-specific modifier keys (54–56, 58–62); Caps Lock and Fn are not.
     static bool isModifierKey(quint16 keyCode);
 
-    // The stored form, and its reading (none unless all three members are there and in range).
-    QByteArray toJSON() const;
+    // The stored form (none for flags beyond 63 bits), and its reading (none unless all three
+    // members are there and in range).
+    std::optional<QByteArray> toJSON() const;
     static std::optional<KeyShortcut> fromJSON(const QByteArray& json);
 
     // ---- Names and display

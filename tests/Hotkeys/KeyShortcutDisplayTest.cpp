@@ -2,6 +2,7 @@
 #include "Foundation/SettingsKeys.h"
 #include "Foundation/UserDefaults.h"
 #include "Hotkeys/KeyShortcut.h"
+#include "KeyShortcutTestSupport.h"
 #include "Platform/Fake/FakeKeyboardLayout.h"
 #include "Platform/Linux/XkbKeyboardLayout.h"
 #include "Support/TestSupport.h"
@@ -10,24 +11,9 @@
 
 using namespace vantu;
 
-namespace vantu {
-void PrintTo(const KeyShortcut& shortcut, std::ostream* out)
-{
-    *out << shortcut.toJSON().toStdString();
-}
-void PrintTo(const KeyShortcut::Conflict& conflict, std::ostream* out)
-{
-    *out << conflict.text.toStdString()
-         << (conflict.kind == KeyShortcut::ConflictKind::mediaKey ? " (media key)" : " (system shortcut)");
-}
-} // namespace vantu
-
 namespace {
 
-constexpr quint64 shift = KeyShortcut::shiftFlag;
-constexpr quint64 control = KeyShortcut::controlFlag;
-constexpr quint64 option = KeyShortcut::optionFlag;
-constexpr quint64 command = KeyShortcut::commandFlag;
+using namespace vantu::testFlags;
 
 class KeyShortcutDisplayTest : public testing::Test {
 protected:
@@ -89,7 +75,7 @@ TEST_F(KeyShortcutDisplayTest, PartsNameModifiersFirstAndRecordedSideKeysOverFla
         {{92, 0, {}}, {"Key92"}},
     };
     for (const PartsCase& c : cases) {
-        SCOPED_TRACE(c.shortcut.toJSON().toStdString());
+        SCOPED_TRACE(describe(c.shortcut));
         EXPECT_EQ(c.shortcut.displayParts(), c.parts);
     }
 }
@@ -163,7 +149,7 @@ TEST_F(KeyShortcutDisplayTest, WarnsOfMediaKeysAndOfShortcutsTheDesktopKeeps)
         {{120, 0, {}}, std::nullopt},
     };
     for (const ConflictCase& c : cases) {
-        SCOPED_TRACE(c.shortcut.toJSON().toStdString());
+        SCOPED_TRACE(describe(c.shortcut));
         EXPECT_EQ(c.shortcut.conflictWarning(), c.conflict);
     }
 }

@@ -4,6 +4,7 @@
 #include "Foundation/SettingsKeys.h"
 #include "Foundation/UserDefaults.h"
 #include "Hotkeys/KeyShortcut.h"
+#include "KeyShortcutTestSupport.h"
 #include "Platform/Fake/FakeKeyboardLayout.h"
 #include "Support/TestSupport.h"
 
@@ -14,19 +15,9 @@
 
 using namespace vantu;
 
-namespace vantu {
-void PrintTo(const KeyShortcut& shortcut, std::ostream* out)
-{
-    *out << shortcut.toJSON().toStdString();
-}
-} // namespace vantu
-
 namespace {
 
-constexpr quint64 shift = KeyShortcut::shiftFlag;
-constexpr quint64 control = KeyShortcut::controlFlag;
-constexpr quint64 option = KeyShortcut::optionFlag;
-constexpr quint64 command = KeyShortcut::commandFlag;
+using namespace vantu::testFlags;
 
 const KeyShortcut rightControlAlone{62, 0, {}};
 
@@ -76,6 +67,8 @@ TEST_F(KeyShortcutStorageTest, LoadReadsDataConvertsDictionariesAndOtherwiseFall
         {"the stored Fn of another platform", data(R"({"keyCode":63,"modifiers":0,"modifierKeyCodes":[]})"), {63, 0, {}}, 0, false},
         {"without modifierKeyCodes", data(R"({"keyCode":49,"modifiers":524288})"), rightControlAlone, 0, false},
         {"key code beyond 16 bits", data(R"({"keyCode":65536,"modifiers":0,"modifierKeyCodes":[]})"), rightControlAlone, 0, false},
+        {"flags beyond 63 bits", data(R"({"keyCode":49,"modifiers":9223372036854775808,"modifierKeyCodes":[]})"),
+         rightControlAlone, 0, false},
         {"negative flags", data(R"({"keyCode":49,"modifiers":-1,"modifierKeyCodes":[]})"), rightControlAlone, 0, false},
         {"fractional key code", data(R"({"keyCode":49.5,"modifiers":0,"modifierKeyCodes":[]})"), rightControlAlone, 0, false},
         {"key code as text", data(R"({"keyCode":"49","modifiers":0,"modifierKeyCodes":[]})"), rightControlAlone, 0, false},
@@ -116,9 +109,10 @@ TEST_F(KeyShortcutStorageTest, SavedShortcutsLoadBackAsTheyWere)
         {40, control | option | shift | command, {59, 58, 60, 55}},
         {58, command | shift, {55, 56}},
         {65535, 0x800000 | option, {65535}},
+        {0, 0x7fff'ffff'ffff'ffff, {}},
     };
     for (const KeyShortcut& shortcut : shortcuts) {
-        SCOPED_TRACE(shortcut.toJSON().toStdString());
+        SCOPED_TRACE(describe(shortcut));
         shortcut.save();
         ASSERT_EQ(stored().typeId(), QMetaType::QByteArray);
         const QJsonObject object = QJsonDocument::fromJson(stored().toByteArray()).object();
@@ -127,7 +121,7 @@ TEST_F(KeyShortcutStorageTest, SavedShortcutsLoadBackAsTheyWere)
     }
 }
 
-TEST_F(KeyShortcutStorageTest, SaveAnnouncesEveryTimeAlsoWhenTheBytesAreTheSame)
+TEST_F(KeyShortcutStorageTest, SaveAnnouncesEveryTimeAlsoWhenTheBytesAreTheSameOrNothingIsStored)
 {
     const KeyShortcut shortcut{49, option, {58}};
     shortcut.save();
@@ -135,6 +129,13 @@ TEST_F(KeyShortcutStorageTest, SaveAnnouncesEveryTimeAlsoWhenTheBytesAreTheSame)
     shortcut.save();
     EXPECT_EQ(stored().toByteArray(), first);
     EXPECT_EQ(changes, 2);
+
+    // Flags that JSON cannot carry: nothing is stored, the change is still announced.
+    const KeyShortcut unwritable{49, quint64(1) << 63, {}};
+    EXPECT_EQ(unwritable.toJSON(), std::nullopt);
+    unwritable.save();
+    EXPECT_EQ(stored().toByteArray(), first);
+    EXPECT_EQ(changes, 3);
 }
 
 TEST_F(KeyShortcutStorageTest, EqualityCountsTheOrderOfRecordedModifierKeys)
