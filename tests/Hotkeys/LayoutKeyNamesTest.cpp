@@ -1,6 +1,6 @@
 // Key names from the X server's keyboard (Xvfb of scripts/test-services): characters of the layout
 // in force, a layout switch, and the key table against the server's evdev keymap. The tests switch
-// the server's layout with setxkbmap and put its keymap back afterwards.
+// the server's layout with setxkbmap and set the layout it had before afterwards.
 #include "Hotkeys/KeyShortcut.h"
 #include "Platform/Linux/XkbKeyMapping.h"
 #include "Platform/Linux/XkbKeyTable.h"
@@ -8,36 +8,63 @@
 
 #include <QProcess>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <xcb/xcb.h>
+// xcb's XKEYBOARD header names a member "explicit", a C++ keyword.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include <gtest/gtest.h>
 
-#include <memory>
 
 using namespace vantu;
 
 namespace {
 
-bool run(const QString& program, const QStringList& arguments)
+// Runs a program to its end; its standard output when it succeeds.
+std::optional<QString> run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
     if (!process.waitForFinished(60'000)) {
         process.kill();
         process.waitForFinished();
-        return false;
+        return std::nullopt;
     }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+// The arguments that give the server its keymap again, from what `setxkbmap -query` reports.
+std::optional<QStringList> currentKeymapArguments()
+{
+    const std::optional<QString> query = run(QStringLiteral("setxkbmap"), {QStringLiteral("-query")});
+    if (!query)
+        return std::nullopt;
+    QStringList arguments{QStringLiteral("-option"), QString()}; // options add up unless cleared
+    for (const QString& line : query->split(u'\n', Qt::SkipEmptyParts)) {
+        const qsizetype colon = line.indexOf(u':');
+        const QString name = line.left(colon).trimmed();
+        const QString value = line.mid(colon + 1).trimmed();
+        if (colon < 0 || value.isEmpty())
+            continue;
+        if (name == QLatin1String("options"))
+            arguments << QStringLiteral("-option") << value;
+        else if (QStringList{"rules", "model", "layout", "variant"}.contains(name))
+            arguments << u'-' + name << value;
+    }
+    return arguments;
 }
 
 bool setLayout(const char* layout)
 {
     return run(QStringLiteral("setxkbmap"), {QStringLiteral("-rules"), QStringLiteral("evdev"), QStringLiteral("-model"),
-                                             QStringLiteral("pc105"), QStringLiteral("-layout"), QString::fromLatin1(layout)});
+                                             QStringLiteral("pc105"), QStringLiteral("-layout"), QString::fromLatin1(layout)})
+        .has_value();
 }
 
 // The server's keymap, read on a connection of the test's own.
@@ -67,6 +94,15 @@ struct ServerKeymap {
     }
     ServerKeymap(const ServerKeymap&) = delete;
     ServerKeymap& operator=(const ServerKeymap&) = delete;
+
+    // Locks the keyboard's group (layout), as a group-switch key would.
+    bool lockGroup(quint8 group) const
+    {
+        xcb_generic_error_t* error = xcb_request_check(
+            connection, xcb_xkb_latch_lock_state_checked(connection, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, group, 0, 0, 0));
+        free(error);
+        return error == nullptr;
+    }
 };
 
 class LayoutKeyNamesTest : public testing::Test {
@@ -76,23 +112,20 @@ protected:
         if (!test::hasEnvironment("DISPLAY")) {
             VANTU_SKIP_WITHOUT_SERVICE("DISPLAY is not set: this test needs the X server of scripts/test-services");
         }
-        ASSERT_TRUE(saved.isValid());
-        // The whole keymap, so that the other tests on this server find it as it was.
-        ASSERT_TRUE(run(QStringLiteral("xkbcomp"), {QStringLiteral("-xkb"), QString::fromLocal8Bit(qgetenv("DISPLAY")), keymapFile()}));
-        restoreNeeded = true;
+        // The keymap as the other tests on this server know it, to give it back afterwards.
+        const std::optional<QStringList> current = currentKeymapArguments();
+        ASSERT_TRUE(current.has_value());
+        restoreArguments = *current;
         ASSERT_TRUE(setLayout("us"));
     }
     void TearDown() override
     {
-        if (restoreNeeded) {
-            EXPECT_TRUE(run(QStringLiteral("xkbcomp"), {keymapFile(), QString::fromLocal8Bit(qgetenv("DISPLAY"))}));
+        if (!restoreArguments.isEmpty()) {
+            EXPECT_TRUE(run(QStringLiteral("setxkbmap"), restoreArguments).has_value());
         }
     }
 
-    QString keymapFile() const { return saved.filePath(QStringLiteral("saved.xkb")); }
-
-    QTemporaryDir saved;
-    bool restoreNeeded = false;
+    QStringList restoreArguments;
 };
 
 TEST_F(LayoutKeyNamesTest, KeypadKeysAreNamedByTheCharacterTheyType)
@@ -124,6 +157,24 @@ TEST_F(LayoutKeyNamesTest, IsoKeyNamesTheCharacterOfTheLayoutSwitchedTo)
         EXPECT_TRUE(test::waitUntil([&] { return (name = KeyShortcut::keyName(10)) == QString::fromUtf8(c.isoKey); }))
             << name.toStdString();
         EXPECT_EQ(KeyShortcut::keyName(50), QString::fromUtf8(c.grave));
+    }
+}
+
+TEST_F(LayoutKeyNamesTest, IsoKeyFollowsTheGroupInForceWithoutANewKeymap)
+{
+    ASSERT_TRUE(setLayout("us,gb"));
+    const ServerKeymap server;
+    ASSERT_NE(server.keymap, nullptr);
+    const struct {
+        quint8 group;
+        const char* isoKey;
+    } cases[] = {{0, "<"}, {1, "\\"}, {0, "<"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.group);
+        ASSERT_TRUE(server.lockGroup(c.group));
+        QString name;
+        EXPECT_TRUE(test::waitUntil([&] { return (name = KeyShortcut::keyName(10)) == QString::fromUtf8(c.isoKey); }))
+            << name.toStdString();
     }
 }
 
