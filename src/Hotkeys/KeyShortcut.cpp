@@ -159,7 +159,10 @@ void KeyShortcut::save() const
 void KeyShortcut::migrateLegacyShortcut()
 {
     UserDefaults& defaults = UserDefaults::standard();
-    if (SettingsKeys::globalHotkeyShortcut.optionalValue(defaults))
+    // The dictionary form is newer than the legacy one too: load() converts it, and the older
+    // shortcut must not replace it.
+    if (SettingsKeys::globalHotkeyShortcut.optionalValue(defaults)
+        || defaults.dictionaryForKey(SettingsKeys::globalHotkeyShortcut.key()))
         return;
     const std::optional<QString> legacy = SettingsKeys::legacyToggleRecordingShortcut.optionalValue(defaults);
     if (!legacy)

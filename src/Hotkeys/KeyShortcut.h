@@ -50,8 +50,9 @@ public:
     // Stores this shortcut and posts "hotkeyShortcutChanged", also when nothing could be stored.
     void save() const;
     // Moves the shortcut an older release kept under "KeyboardShortcuts_toggleRecording" into
-    // place, once: only while nothing is stored under "globalHotkeyShortcut", and only when the old
-    // value is complete; otherwise the old value stays where it is.
+    // place, once: only while no shortcut (data, or the dictionary of an older release) is stored
+    // under "globalHotkeyShortcut", and only when the old value is complete; otherwise the old
+    // value stays where it is.
     static void migrateLegacyShortcut();
 
     // True for the eight side-specific modifier keys (54–56, 58–62); Caps Lock and Fn are not.

@@ -204,18 +204,24 @@ TEST_F(KeyShortcutStorageTest, LegacyCarbonShortcutMovesOnceAndOnlyWhenComplete)
     }
 }
 
-TEST_F(KeyShortcutStorageTest, LegacyShortcutWaitsWhileDataIsStored)
+TEST_F(KeyShortcutStorageTest, LegacyShortcutWaitsWhileAShortcutIsStored)
 {
-    // Also data that does not decode: only a new save may replace it.
-    for (const QByteArray& data : {QByteArray(R"({"keyCode":49,"modifiers":0,"modifierKeyCodes":[]})"), QByteArray("garbage")}) {
-        SCOPED_TRACE(data.toStdString());
-        SettingsKeys::globalHotkeyShortcut.set(defaults(), data);
+    // Also data that does not decode (only a new save may replace it), and the dictionary of a
+    // release newer than the legacy form.
+    const QVariant storedForms[] = {
+        QByteArray(R"({"keyCode":49,"modifiers":0,"modifierKeyCodes":[]})"),
+        QByteArray("garbage"),
+        QVariantMap{{"keyCode", 49}, {"modifiers", 524288}, {"modifierKeyCodes", QVariantList{}}},
+    };
+    for (const QVariant& form : storedForms) {
+        SCOPED_TRACE(form.typeName());
+        defaults().set(SettingsKeys::globalHotkeyShortcut.key(), form);
         const QVariant oldForm(QStringLiteral(R"({"carbonKeyCode":12,"carbonModifiers":256})"));
         defaults().set(SettingsKeys::legacyToggleRecordingShortcut.key(), oldForm);
         changes = 0;
 
         KeyShortcut::migrateLegacyShortcut();
-        EXPECT_EQ(stored(), QVariant(data));
+        EXPECT_EQ(stored(), form);
         EXPECT_EQ(legacy(), oldForm);
         EXPECT_EQ(changes, 0);
     }
