@@ -151,5 +151,13 @@
         <source></source>
         <translation>The server refused the request.</translation>
     </message>
+    <message id="Left">
+        <source></source>
+        <translation>Left</translation>
+    </message>
+    <message id="Right">
+        <source></source>
+        <translation>Right</translation>
+    </message>
 </context>
 </TS>

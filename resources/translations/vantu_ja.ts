@@ -151,5 +151,13 @@
         <source></source>
         <translation>サーバーがリクエストを拒否しました。</translation>
     </message>
+    <message id="Left">
+        <source></source>
+        <translation>左</translation>
+    </message>
+    <message id="Right">
+        <source></source>
+        <translation>右</translation>
+    </message>
 </context>
 </TS>

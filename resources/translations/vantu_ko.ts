@@ -151,5 +151,13 @@
         <source></source>
         <translation>서버가 요청을 거부했습니다.</translation>
     </message>
+    <message id="Left">
+        <source></source>
+        <translation>왼쪽</translation>
+    </message>
+    <message id="Right">
+        <source></source>
+        <translation>오른쪽</translation>
+    </message>
 </context>
 </TS>

@@ -151,5 +151,13 @@
         <source></source>
         <translation>服务器拒绝了请求</translation>
     </message>
+    <message id="Left">
+        <source></source>
+        <translation>左</translation>
+    </message>
+    <message id="Right">
+        <source></source>
+        <translation>右</translation>
+    </message>
 </context>
 </TS>

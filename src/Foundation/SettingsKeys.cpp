@@ -124,6 +124,21 @@ Description Dictionary::description(const char* identifier) const
     return {identifier, name, QMetaType::QVariantMap, false};
 }
 
+std::optional<QByteArray> Data::optionalValue(const UserDefaults& defaults) const
+{
+    return defaults.dataForKey(key());
+}
+
+void Data::set(UserDefaults& defaults, const QByteArray& value) const
+{
+    defaults.setData(key(), value);
+}
+
+Description Data::description(const char* identifier) const
+{
+    return {identifier, name, QMetaType::QByteArray, false};
+}
+
 std::span<const Description> all()
 {
 #define VANTU_SETTINGS_KEY_DESCRIPTION(Kind, identifier, ...) identifier.description(#identifier),
@@ -155,6 +170,7 @@ void addRegistration(QVariantMap& map, const String& key, const QString& systemS
 }
 
 void addRegistration(QVariantMap&, const Dictionary&, const QString&) {}
+void addRegistration(QVariantMap&, const Data&, const QString&) {}
 
 } // namespace
 

@@ -120,6 +120,14 @@ struct Dictionary : Key {
     Description description(const char* identifier) const;
 };
 
+// Data (bytes); anything else (or nothing) is no value.
+struct Data : Key {
+    std::optional<QByteArray> optionalValue() const { return optionalValue(UserDefaults::standard()); }
+    std::optional<QByteArray> optionalValue(const UserDefaults& defaults) const;
+    void set(UserDefaults& defaults, const QByteArray& value) const;
+    Description description(const char* identifier) const;
+};
+
 // kind, constant, user-defaults key, default, registration, further fields of the kind
 #define VANTU_SETTINGS_KEYS(KEY)                                                                          \
     /* registered at launch, in this order */                                                             \
@@ -137,6 +145,9 @@ struct Dictionary : Key {
     KEY(Bool, showIndicatorModeLabel, "showIndicatorModeLabel", true)                                      \
     KEY(String, appearanceMode, "appearanceMode", "系統")                                                  \
     KEY(Bool, onboardingCompleted, "onboardingCompleted", false)                                           \
+    /* the global shortcut (JSON), and the form an older release kept under another key */                \
+    KEY(Data, globalHotkeyShortcut, "globalHotkeyShortcut")                                                \
+    KEY(String, legacyToggleRecordingShortcut, "KeyboardShortcuts_toggleRecording")                        \
     /* reported in the settings snapshot only */                                                          \
     KEY(String, llmProvider, "llmProvider", "gemini")                                                      \
     KEY(String, sttProvider, "sttProvider", "openai")                                                      \

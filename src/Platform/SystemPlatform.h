@@ -8,6 +8,7 @@ namespace vantu {
 class Accessibility;
 class AudioHardware;
 class CrashReporter;
+class KeyboardLayout;
 class OutputVolumeControl;
 class Pasteboard;
 class PermissionProbe;
@@ -27,6 +28,7 @@ namespace SystemPlatform {
 Accessibility& accessibility();
 AudioHardware& audioHardware();
 CrashReporter& crashReporter();
+KeyboardLayout& keyboardLayout();
 OutputVolumeControl& outputVolume();
 Pasteboard& pasteboard();
 // A new probe whose microphone answer comes from `hasCaptureSource`.

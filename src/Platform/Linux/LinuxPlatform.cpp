@@ -9,6 +9,7 @@
 #include "Platform/Linux/X11Pasteboard.h"
 #include "Platform/Linux/X11PermissionProbe.h"
 #include "Platform/Linux/X11Workspace.h"
+#include "Platform/Linux/XkbKeyboardLayout.h"
 #include "Platform/Linux/XCompositeWindowCapture.h"
 #include "Platform/Linux/XTestKeyboard.h"
 
@@ -41,6 +42,12 @@ CrashReporter& crashReporter()
     // Never destroyed: its signal handlers may run until the very end.
     static LinuxCrashReporter* const system = new LinuxCrashReporter();
     return *system;
+}
+
+KeyboardLayout& keyboardLayout()
+{
+    static XkbKeyboardLayout system;
+    return system;
 }
 
 OutputVolumeControl& outputVolume()
