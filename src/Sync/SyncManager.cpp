@@ -413,7 +413,9 @@ void SyncManager::applyPulledModes(const QList<SyncModePull>& modes, ModelContex
 {
     // One fetch for the whole pass. Modes created by the pass join the index: a second entry for the
     // same new id then goes through the last-writer rule instead of being inserted again (the store
-    // would merge both into one row that carries the bindings of both).
+    // would merge both into one row that carries the bindings of both). A mode the pass deletes
+    // leaves the index, so that a later entry for its id creates it anew, as the words pass does;
+    // changing the deleted object instead would fail the whole save.
     QHash<QUuid, std::shared_ptr<DictationMode>> index;
     for (const auto& mode : fetchAll<DictationMode>(context)) {
         if (!index.contains(mode->id()))
