@@ -14,7 +14,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <charconv>
 #include <cmath>
+#include <iterator>
 
 namespace vantu {
 
@@ -123,6 +125,18 @@ QString jsonStringLiteral(const QString& text)
 {
     const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+// The shortest decimal text that reads back as the same float or double (Qt 6.4 writes a float
+// through double, 0.4f as 0.4000000059604645); none for a value JSON cannot hold.
+template <typename T>
+std::optional<QString> shortestNumberText(T value)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    char text[64];
+    const auto result = std::to_chars(std::begin(text), std::end(text), value);
+    return QString::fromLatin1(text, result.ptr - text);
 }
 
 // Whether every element of a stored list or dictionary has a JSON form.
@@ -497,11 +511,9 @@ std::optional<QString> SyncManager::encodePreferenceValue(const QString& localKe
     case QMetaType::ULongLong:
         return QString::number(value.toULongLong());
     case QMetaType::Float:
+        return shortestNumberText(value.toFloat());
     case QMetaType::Double:
-        // QVariant writes the shortest text that reads back as the same float or double.
-        if (!std::isfinite(value.toDouble()))
-            return std::nullopt;
-        return value.toString();
+        return shortestNumberText(value.toDouble());
     case QMetaType::QVariantList:
     case QMetaType::QVariantMap: {
         if (!isJSONCompatible(value))
