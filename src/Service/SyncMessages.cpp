@@ -94,6 +94,18 @@ QJsonObject SyncPreferencePush::toJson() const
     return {{"key", key}, {"value", value}, {"updatedAt", updatedAt}};
 }
 
+bool SyncPushRequest::isEmpty() const
+{
+    const auto none = [](const auto& list) { return !list || list->isEmpty(); };
+    if (dictionary
+        && !(none(dictionary->upsert) && none(dictionary->deleted) && none(dictionary->categories)
+             && none(dictionary->deleteCategories)))
+        return false;
+    if (modes && !(none(modes->upsert) && none(modes->deleted)))
+        return false;
+    return none(preferences);
+}
+
 QJsonObject SyncPushRequest::toJson() const
 {
     QJsonObject object;

@@ -82,6 +82,8 @@ struct SyncPushRequest {
     std::optional<SyncDictionaryPush> dictionary;
     std::optional<SyncModesPush> modes;
     std::optional<QList<SyncPreferencePush>> preferences;
+    // True when no list holds an element: absent members and empty lists alike carry nothing.
+    bool isEmpty() const;
     QJsonObject toJson() const;
     // Compact JSON text.
     QByteArray encoded() const;

@@ -36,6 +36,48 @@ TEST(SyncMessagesEncoding, EmptyPushIsAnEmptyObject)
     EXPECT_EQ(SyncPushRequest{}.encoded(), QByteArray("{}"));
 }
 
+TEST(SyncMessagesEncoding, APushIsEmptyWhenNoListHoldsAnElement)
+{
+    const auto withDictionary = [](auto fill) {
+        SyncPushRequest push;
+        push.dictionary = SyncDictionaryPush{QList<SyncDictionaryWordPush>{}, QStringList{},
+                                             QList<SyncDictionaryCategoryPush>{}, QStringList{}};
+        fill(*push.dictionary);
+        return push;
+    };
+    const auto withModes = [](auto fill) {
+        SyncPushRequest push;
+        push.modes = SyncModesPush{QList<SyncModePush>{}, QStringList{}};
+        fill(*push.modes);
+        return push;
+    };
+    SyncPushRequest emptyPreferences;
+    emptyPreferences.preferences = QList<SyncPreferencePush>{};
+    SyncPushRequest onePreference;
+    onePreference.preferences = QList<SyncPreferencePush>{{QStringLiteral("k"), QStringLiteral("1"), QString()}};
+    const auto none = [](auto&) {};
+    const struct {
+        const char* name;
+        SyncPushRequest push;
+        bool empty;
+    } cases[] = {
+        {"nothing", SyncPushRequest{}, true},
+        {"members with empty lists", withDictionary(none), true},
+        {"mode members with empty lists", withModes(none), true},
+        {"an empty preference list", emptyPreferences, true},
+        {"a word", withDictionary([](SyncDictionaryPush& d) { d.upsert->append(SyncDictionaryWordPush{}); }), false},
+        {"a word deletion", withDictionary([](SyncDictionaryPush& d) { d.deleted->append(QStringLiteral("w")); }), false},
+        {"a category", withDictionary([](SyncDictionaryPush& d) { d.categories->append(SyncDictionaryCategoryPush{}); }), false},
+        {"a category deletion",
+         withDictionary([](SyncDictionaryPush& d) { d.deleteCategories->append(QStringLiteral("c")); }), false},
+        {"a mode", withModes([](SyncModesPush& m) { m.upsert->append(SyncModePush{}); }), false},
+        {"a mode deletion", withModes([](SyncModesPush& m) { m.deleted->append(QStringLiteral("id")); }), false},
+        {"a preference", onePreference, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.push.isEmpty(), c.empty) << c.name;
+}
+
 TEST(SyncMessagesEncoding, WordAndModeDeletionPushHasOnlyWhatIsPresent)
 {
     SyncPushRequest push;
