@@ -9,6 +9,7 @@
 #include "Models/DictionaryWord.h"
 #include "Models/ModelContainer.h"
 #include "Models/ModelContext.h"
+#include "Models/FullDiskVfs.h"
 #include "Models/VantuSchema.h"
 #include "Support/TestSupport.h"
 
@@ -541,6 +542,29 @@ TEST_F(DictionaryViewModelTest, RenamingACategoryOntoAnotherMergesTheirRowsAndWo
         EXPECT_EQ(storedWordTexts(), (QStringList{u("from/Bar"), u("to/Bar")}));
         EXPECT_EQ(listOfANewViewModel(), c.categories);
     }
+}
+
+TEST_F(DictionaryViewModelTest, AFailedSaveKeepsTheChangesPendingAndStillReportsThem)
+{
+    addWord("Alice", category("Friends"));
+    {
+        FullDiskVfs disk;
+        reopen();  // connections opened from now on use the disk that can be full
+        disk.setFull(true);
+
+        m_model.renameCategory(u("Friends"), u("Pals"), context());
+
+        EXPECT_GT(disk.refusedWrites(), 0);
+        EXPECT_EQ(m_reports, (QList<Report>{{Report::wordDirty, u("Alice")},
+                                            {Report::categoryDeleted, u("Friends")},
+                                            {Report::categoryDirty, u("Pals")}}));
+        EXPECT_TRUE(context().hasChanges());
+        disk.setFull(false);
+        EXPECT_NO_THROW(context().save());
+        m_container.reset();
+    }
+    reopen();
+    EXPECT_EQ(storedWordTexts(), QStringList{u("Alice/Pals")});
 }
 
 // MARK: - Categories the migration made, and categories without words
