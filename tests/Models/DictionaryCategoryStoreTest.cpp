@@ -1,5 +1,6 @@
 // The category rules over DictionaryCategoryMeta rows, on a store file: symbols, display names, the
 // built-in list, and the writers, whose results are read back by a context of their own.
+#include "CategoryRows.h"
 #include "StoreTestBase.h"
 #include "Foundation/UserDefaults.h"
 #include "Models/DictationRecord.h"
@@ -21,19 +22,7 @@ QString u(const char* text)
     return QString::fromUtf8(text);
 }
 
-struct Row {
-    QString name;
-    std::optional<QString> originalName;
-    QString icon;
-    bool isDeleted = false;
-    friend bool operator==(const Row&, const Row&) = default;
-};
-
-void PrintTo(const Row& row, std::ostream* os)
-{
-    *os << "{" << row.name.toStdString() << ", " << (row.originalName ? row.originalName->toStdString() : "∅") << ", "
-        << row.icon.toStdString() << (row.isDeleted ? ", deleted}" : "}");
-}
+using Row = CategoryRow;
 
 Row live(const char* name, const char* icon, std::optional<const char*> originalName = std::nullopt)
 {
@@ -69,16 +58,7 @@ protected:
         context().save();
     }
 
-    // What the store file holds, read by another context: the main context's pending changes
-    // are not in it.
-    QList<Row> storedRows()
-    {
-        auto reader = m_container->makeContext();
-        QList<Row> rows;
-        for (const auto& meta : reader->fetch<DictionaryCategoryMeta>())
-            rows.append({meta->name(), meta->originalName(), meta->icon(), meta->isDeleted()});
-        return rows;
-    }
+    QList<Row> storedRows() { return storedCategoryRows(*m_container); }
 
     std::optional<QDateTime> storedUpdatedAt(const QString& name)
     {

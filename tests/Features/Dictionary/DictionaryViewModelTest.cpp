@@ -1,6 +1,7 @@
 // The dictionary's operations on a store file: what each leaves in the file (read after reopening
 // it), what it reports to sync, and the category list it leaves behind.
 #include "Features/Dictionary/DictionaryViewModel.h"
+#include "Models/CategoryRows.h"
 #include "Foundation/UserDefaults.h"
 #include "Models/DictationRecord.h"
 #include "Models/DictionaryCategoryMeta.h"
@@ -58,20 +59,6 @@ struct WordRow {
     QDateTime createdAt;
     QDateTime updatedAt;
 };
-
-struct CategoryRow {
-    QString name;
-    std::optional<QString> originalName;
-    QString icon;
-    bool isDeleted = false;
-    friend bool operator==(const CategoryRow&, const CategoryRow&) = default;
-};
-
-void PrintTo(const CategoryRow& row, std::ostream* os)
-{
-    *os << "{" << row.name.toStdString() << ", " << (row.originalName ? row.originalName->toStdString() : "∅") << ", "
-        << row.icon.toStdString() << (row.isDeleted ? ", deleted}" : "}");
-}
 
 class DictionaryViewModelTest : public ::testing::Test {
 protected:
@@ -147,14 +134,7 @@ protected:
         return texts;
     }
 
-    QList<CategoryRow> storedCategories()
-    {
-        auto reader = m_container->makeContext();
-        QList<CategoryRow> rows;
-        for (const auto& meta : reader->fetch<DictionaryCategoryMeta>())
-            rows.append({meta->name(), meta->originalName(), meta->icon(), meta->isDeleted()});
-        return rows;
-    }
+    QList<CategoryRow> storedCategories() { return storedCategoryRows(*m_container); }
 
     QStringList refreshed()
     {
