@@ -164,10 +164,10 @@ DictionaryViewModel::Words DictionaryViewModel::filteredWords(const Words& words
     case DictionarySortOrder::nameZA: {
         QCollator collator{QLocale()};
         collator.setCaseSensitivity(Qt::CaseInsensitive);
-        const int wanted = sortOrder == DictionarySortOrder::nameAZ ? -1 : 1;
+        const bool ascending = sortOrder == DictionarySortOrder::nameAZ;
         std::stable_sort(shown.begin(), shown.end(), [&](const Word& a, const Word& b) {
             const int order = collator.compare(a->word(), b->word());
-            return wanted < 0 ? order < 0 : order > 0;
+            return ascending ? order < 0 : order > 0;
         });
         break;
     }
