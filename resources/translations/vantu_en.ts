@@ -159,5 +159,45 @@
         <source></source>
         <translation>Right</translation>
     </message>
+    <message id="最新優先">
+        <source></source>
+        <translation>Newest first</translation>
+    </message>
+    <message id="最舊優先">
+        <source></source>
+        <translation>Oldest first</translation>
+    </message>
+    <message id="名稱 A → Z">
+        <source></source>
+        <translation>Name A → Z</translation>
+    </message>
+    <message id="名稱 Z → A">
+        <source></source>
+        <translation>Name Z → A</translation>
+    </message>
+    <message id="人名">
+        <source></source>
+        <translation>People</translation>
+    </message>
+    <message id="品牌 / 產品">
+        <source></source>
+        <translation>Brands / Products</translation>
+    </message>
+    <message id="客戶 / 廠商">
+        <source></source>
+        <translation>Clients / Vendors</translation>
+    </message>
+    <message id="技術 / 專業">
+        <source></source>
+        <translation>Technical / Expertise</translation>
+    </message>
+    <message id="地點">
+        <source></source>
+        <translation>Places</translation>
+    </message>
+    <message id="專案">
+        <source></source>
+        <translation>Projects</translation>
+    </message>
 </context>
 </TS>

@@ -159,5 +159,45 @@
         <source></source>
         <translation>右</translation>
     </message>
+    <message id="最新優先">
+        <source></source>
+        <translation>新しい順</translation>
+    </message>
+    <message id="最舊優先">
+        <source></source>
+        <translation>古い順</translation>
+    </message>
+    <message id="名稱 A → Z">
+        <source></source>
+        <translation>名前 A → Z</translation>
+    </message>
+    <message id="名稱 Z → A">
+        <source></source>
+        <translation>名前 Z → A</translation>
+    </message>
+    <message id="人名">
+        <source></source>
+        <translation>人名</translation>
+    </message>
+    <message id="品牌 / 產品">
+        <source></source>
+        <translation>ブランド / 製品</translation>
+    </message>
+    <message id="客戶 / 廠商">
+        <source></source>
+        <translation>顧客 / 取引先</translation>
+    </message>
+    <message id="技術 / 專業">
+        <source></source>
+        <translation>技術 / 専門</translation>
+    </message>
+    <message id="地點">
+        <source></source>
+        <translation>場所</translation>
+    </message>
+    <message id="專案">
+        <source></source>
+        <translation>プロジェクト</translation>
+    </message>
 </context>
 </TS>

@@ -159,5 +159,45 @@
         <source></source>
         <translation>오른쪽</translation>
     </message>
+    <message id="最新優先">
+        <source></source>
+        <translation>최신순</translation>
+    </message>
+    <message id="最舊優先">
+        <source></source>
+        <translation>오래된순</translation>
+    </message>
+    <message id="名稱 A → Z">
+        <source></source>
+        <translation>이름 A → Z</translation>
+    </message>
+    <message id="名稱 Z → A">
+        <source></source>
+        <translation>이름 Z → A</translation>
+    </message>
+    <message id="人名">
+        <source></source>
+        <translation>인명</translation>
+    </message>
+    <message id="品牌 / 產品">
+        <source></source>
+        <translation>브랜드 / 제품</translation>
+    </message>
+    <message id="客戶 / 廠商">
+        <source></source>
+        <translation>고객 / 거래처</translation>
+    </message>
+    <message id="技術 / 專業">
+        <source></source>
+        <translation>기술 / 전문</translation>
+    </message>
+    <message id="地點">
+        <source></source>
+        <translation>장소</translation>
+    </message>
+    <message id="專案">
+        <source></source>
+        <translation>프로젝트</translation>
+    </message>
 </context>
 </TS>

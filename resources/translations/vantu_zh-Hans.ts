@@ -159,5 +159,45 @@
         <source></source>
         <translation>右</translation>
     </message>
+    <message id="最新優先">
+        <source></source>
+        <translation>最新优先</translation>
+    </message>
+    <message id="最舊優先">
+        <source></source>
+        <translation>最旧优先</translation>
+    </message>
+    <message id="名稱 A → Z">
+        <source></source>
+        <translation>名称 A → Z</translation>
+    </message>
+    <message id="名稱 Z → A">
+        <source></source>
+        <translation>名称 Z → A</translation>
+    </message>
+    <message id="人名">
+        <source></source>
+        <translation>人名</translation>
+    </message>
+    <message id="品牌 / 產品">
+        <source></source>
+        <translation>品牌 / 产品</translation>
+    </message>
+    <message id="客戶 / 廠商">
+        <source></source>
+        <translation>客户 / 厂商</translation>
+    </message>
+    <message id="技術 / 專業">
+        <source></source>
+        <translation>技术 / 专业</translation>
+    </message>
+    <message id="地點">
+        <source></source>
+        <translation>地点</translation>
+    </message>
+    <message id="專案">
+        <source></source>
+        <translation>项目</translation>
+    </message>
 </context>
 </TS>
