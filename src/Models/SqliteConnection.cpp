@@ -1,10 +1,14 @@
 #include "Models/SqliteConnection.h"
 
+#include "Models/FieldDescription.h"
 #include "Models/PersistenceError.h"
 #include "Models/SearchFolding.h"
 
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <cmath>
+#include <ctime>
 #include <sqlite3.h>
 
 namespace vantu {
@@ -27,6 +31,26 @@ void foldFunction(sqlite3_context* context, int, sqlite3_value** arguments)
                           SQLITE_UTF8);
 }
 
+// vantu_local_day(stored date): the Julian day number of the calendar day the stored instant falls
+// on in the process's local time zone, the day QDateTime's local time gives for it (Qt reads local
+// time through the same C library call). A NULL or non-finite value is read as the reference date,
+// as FieldDescription::dateFromStored reads it.
+void localDayFunction(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    static const double referenceMs = double(FieldDescription::dateFromStored(0).toMSecsSinceEpoch());
+    double seconds = sqlite3_value_type(arguments[0]) == SQLITE_NULL ? 0.0 : sqlite3_value_double(arguments[0]);
+    if (!std::isfinite(seconds))
+        seconds = 0.0;
+    const double ms = std::round(seconds * 1000.0) + referenceMs;
+    const auto unixSeconds = static_cast<std::time_t>(std::floor(ms / 1000.0));
+    std::tm local{};
+    if (!localtime_r(&unixSeconds, &local)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    sqlite3_result_int64(context, QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday).toJulianDay());
+}
+
 } // namespace
 
 SqliteConnection::SqliteConnection(const QString& path, Access access)
@@ -45,6 +69,9 @@ SqliteConnection::SqliteConnection(const QString& path, Access access)
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
     sqlite3_create_function_v2(m_db, "vantu_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                nullptr, &foldFunction, nullptr, nullptr, nullptr);
+    // Not deterministic: the answer follows the process's time zone.
+    sqlite3_create_function_v2(m_db, "vantu_local_day", 1, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr,
+                               &localDayFunction, nullptr, nullptr, nullptr);
     try {
         execute(QStringLiteral("PRAGMA foreign_keys = ON"));
     } catch (...) {
