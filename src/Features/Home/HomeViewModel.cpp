@@ -113,6 +113,8 @@ void HomeViewModel::load(ModelContext& context)
 std::optional<HomeViewModel::Statistics> HomeViewModel::readStatistics(ModelContainer* container, const QString& email,
                                                                        const QDate& firstDay)
 {
+    // Both scans on one connection, one after the other (two connections side by side measured
+    // slower, not faster).
     try {
         const std::unique_ptr<ModelContext> context = container->makeContext();
         AggregateDescriptor totals;

@@ -14,7 +14,8 @@ namespace {
 const QString owner = QStringLiteral("owner@example.com");
 const QString other = QStringLiteral("other@example.com");
 
-// Runs in Europe/Berlin (see CMakeLists.txt): summer time ends on 25 October 2026 at 03:00.
+// Runs in Europe/Berlin (see CMakeLists.txt): summer time starts on 29 March 2026 (a day of 23 hours)
+// and ends on 25 October 2026 (25 hours).
 class HomeViewModelTest : public test::SignedInStore {
 protected:
     void TearDown() override
@@ -104,7 +105,10 @@ TEST_F(HomeViewModelTest, LevelsRiseAtEachThreshold)
 TEST_F(HomeViewModelTest, RecordsEitherSideOfMidnightFallOnTheirOwnDays)
 {
     signIn(owner);
-    // An ordinary night, and the night summer time ends (the day has 25 hours).
+    // An ordinary night, and the nights after the days summer time starts and ends.
+    addRecord(owner, at(3, 29, 0, 0, 30), {}, {}, 16, 16);
+    addRecord(owner, at(3, 29, 23, 59, 30), {}, {}, 32, 32);
+    addRecord(owner, at(3, 30, 0, 0, 30), {}, {}, 64, 64);
     addRecord(owner, at(9, 14, 23, 59), {}, {}, 10, 100);
     addRecord(owner, at(9, 15, 0, 1), {}, {}, 20, 200);
     addRecord(owner, at(9, 15, 12, 0), {}, {}, 5, 50);
@@ -114,9 +118,9 @@ TEST_F(HomeViewModelTest, RecordsEitherSideOfMidnightFallOnTheirOwnDays)
     addRecord(owner, at(10, 26, 0, 0, 30), {}, {}, 8, 8);
     load();
 
-    const DailySeconds seconds{{QDate(2026, 9, 14), 10.0}, {QDate(2026, 9, 15), 25.0}, {QDate(2026, 10, 24), 1.0},
+    const DailySeconds seconds{{QDate(2026, 3, 29), 48.0}, {QDate(2026, 3, 30), 64.0}, {QDate(2026, 9, 14), 10.0}, {QDate(2026, 9, 15), 25.0}, {QDate(2026, 10, 24), 1.0},
                                {QDate(2026, 10, 25), 6.0}, {QDate(2026, 10, 26), 8.0}};
-    const DailyCharacters characters{{QDate(2026, 9, 14), 100}, {QDate(2026, 9, 15), 250}, {QDate(2026, 10, 24), 1},
+    const DailyCharacters characters{{QDate(2026, 3, 29), 48}, {QDate(2026, 3, 30), 64}, {QDate(2026, 9, 14), 100}, {QDate(2026, 9, 15), 250}, {QDate(2026, 10, 24), 1},
                                      {QDate(2026, 10, 25), 6}, {QDate(2026, 10, 26), 8}};
     EXPECT_EQ(model->activityData(), seconds);
     EXPECT_EQ(model->characterData(), characters);
