@@ -1,13 +1,13 @@
 #pragma once
 
-// A real store file in a temporary folder, the test clock, and a sign-in state installed as
-// AuthManager::shared() over an in-memory secret store. The statements the main context runs and
-// those of every context opened off the GUI thread are recorded apart.
+// A real store file in a temporary folder (its main context without autosave), the test clock, and
+// a sign-in state installed as AuthManager::shared() over an in-memory secret store. The statements
+// the main context runs and those of every context opened off the GUI thread are recorded apart.
 #include "Foundation/UserDefaults.h"
 #include "Models/DictationRecord.h"
 #include "Models/ModelContainer.h"
 #include "Models/ModelContext.h"
-#include "Models/VantuSchema.h"
+#include "Models/StoreTestBase.h"
 #include "Platform/Fake/FakeSecretStore.h"
 #include "Service/AuthManager.h"
 #include "Service/KeychainManager.h"
@@ -17,7 +17,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -27,15 +26,12 @@
 
 namespace vantu::test {
 
-class SignedInStore : public ::testing::Test {
+class SignedInStore : public StoreTestBase {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
+        StoreTestBase::SetUp();
         AuthManager::setShared(&m_auth);
-        m_path = m_dir.filePath(QStringLiteral("vantu.store"));
-        m_container = std::make_unique<ModelContainer>(vantuSchema(), m_path);
-        context().setAutosaveEnabled(false);
         context().setStatementTrace([this](const QString& sql) { m_mainStatements.append(sql); });
         m_container->setContextStatementTrace([this](const QString& sql) {
             QMutexLocker locker(&m_workerMutex);
@@ -51,8 +47,6 @@ protected:
         m_container.reset();
         AuthManager::setShared(nullptr);
     }
-
-    ModelContext& context() { return m_container->mainContext(); }
 
     void signIn(const QString& email)
     {
@@ -111,19 +105,6 @@ protected:
         m_workerStatements.clear();
     }
 
-    // The first column of the first row of `sql`, read on a connection of its own; -1 for no row.
-    qint64 rawCount(const QString& sql) const
-    {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(QFile::encodeName(m_path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr);
-        const qint64 value = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
-        sqlite3_finalize(statement);
-        sqlite3_close_v2(db);
-        return value;
-    }
-
     // The query plan SQLite chooses for `sql` on the store, its detail lines joined.
     QString queryPlan(const QString& sql) const
     {
@@ -147,13 +128,10 @@ protected:
     }
 
     ScopedTestClock m_clock{QDateTime(QDate(2026, 11, 4), QTime(12, 0))};
-    QTemporaryDir m_dir;
     FakeSecretStore m_secrets;
     KeychainManager m_keychain{m_secrets, QStringLiteral("ai.vantu.feature-tests")};
     UserDefaults m_defaults{m_dir.filePath(QStringLiteral("auth-settings.json"))};
     AuthManager m_auth{m_keychain, m_defaults};
-    QString m_path;
-    std::unique_ptr<ModelContainer> m_container;
     QStringList m_mainStatements;
     QMutex m_workerMutex;
     QStringList m_workerStatements;
