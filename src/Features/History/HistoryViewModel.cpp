@@ -114,22 +114,16 @@ void HistoryViewModel::loadFirstPage(ModelContext& context)
         return;
     }
     setLoading(false);
-    PageKeys keys;
-    DictationRecordList rows;
-    try {
-        rows = context.fetch<DictationRecord>(pageDescriptor(predicate, 0));
-        keys.emplace();
-    } catch (const std::exception&) {
-    }
     ++m_generation;
-    if (!keys) {
+    try {
+        DictationRecordList rows = context.fetch<DictationRecord>(pageDescriptor(predicate, 0));
+        const bool full = rows.size() >= pageSize;
+        setRecords(std::move(rows));
+        setHasMore(full);
+    } catch (const std::exception&) {
         setRecords({});
         setHasMore(false);
-        return;
     }
-    const bool full = rows.size() >= pageSize;
-    setRecords(std::move(rows));
-    setHasMore(full);
 }
 
 void HistoryViewModel::loadMore(ModelContext& context)
