@@ -18,7 +18,11 @@ const EntityDescription& DictationRecord::entityDescription()
          FieldDescription::string(QStringLiteral("sourceApp")).optional(),
          FieldDescription::string(QStringLiteral("modeName")).optional(),
          FieldDescription::string(QStringLiteral("userEmail")).optional()},
-        {}, [] { return std::shared_ptr<PersistentModel>(new DictationRecord(Blank{})); });
+        {}, [] { return std::shared_ptr<PersistentModel>(new DictationRecord(Blank{})); },
+        // One owner's records by time, with the two fields the usage statistics sum: those read the
+        // index alone, never the rows.
+        {{QStringLiteral("userEmail"), QStringLiteral("timestamp"), QStringLiteral("durationSeconds"),
+          QStringLiteral("characterCount")}});
     return entity;
 }
 

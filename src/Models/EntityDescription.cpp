@@ -3,12 +3,14 @@
 namespace vantu {
 
 EntityDescription::EntityDescription(QString name, QList<FieldDescription> fields,
-                                     QList<RelationshipDescription> toMany, Factory factory)
+                                     QList<RelationshipDescription> toMany, Factory factory,
+                                     QList<QStringList> indexes)
     : m_name(std::move(name))
     , m_table(QLatin1Char('Z') + m_name.toUpper())
     , m_fields(std::move(fields))
     , m_relationships(std::move(toMany))
     , m_factory(std::move(factory))
+    , m_indexes(std::move(indexes))
 {
     QStringList columns{QStringLiteral("Z_PK")};
     for (int i = 0; i < m_fields.size(); ++i) {

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -28,8 +29,10 @@ class EntityDescription {
 public:
     using Factory = std::function<std::shared_ptr<PersistentModel>()>;
 
+    // `indexes`: further indexes over several fields (model names, in key order), for queries that
+    // filter on one field and range over or sum others; they change no stored row.
     EntityDescription(QString name, QList<FieldDescription> fields, QList<RelationshipDescription> toMany,
-                      Factory factory);
+                      Factory factory, QList<QStringList> indexes = {});
 
     const QString& name() const { return m_name; }
     const QString& tableName() const { return m_table; }
@@ -42,6 +45,8 @@ public:
     // Index of the unique field, or -1 (an entity has at most one).
     int uniqueFieldIndex() const { return m_unique; }
     bool hasExternalStorage() const { return m_hasExternal; }
+
+    const QList<QStringList>& indexes() const { return m_indexes; }
 
     const QList<RelationshipDescription>& relationships() const { return m_relationships; }
     int relationshipIndex(const QString& name) const;
@@ -57,6 +62,7 @@ private:
     QList<FieldDescription> m_fields;
     QList<RelationshipDescription> m_relationships;
     Factory m_factory;
+    QList<QStringList> m_indexes;
     int m_unique = -1;
     bool m_hasExternal = false;
     QString m_selectColumns;

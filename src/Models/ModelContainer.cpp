@@ -110,7 +110,21 @@ ModelContainer::~ModelContainer()
 
 std::unique_ptr<ModelContext> ModelContainer::makeContext()
 {
-    return std::unique_ptr<ModelContext>(new ModelContext(*this, openConnection(m_filePath, m_access), false));
+    std::unique_ptr<ModelContext> context(new ModelContext(*this, openConnection(m_filePath, m_access), false));
+    std::function<void(const QString&)> trace;
+    {
+        QMutexLocker locker(&m_contextsMutex);
+        trace = m_contextTrace;
+    }
+    if (trace)
+        context->setStatementTrace(std::move(trace));
+    return context;
+}
+
+void ModelContainer::setContextStatementTrace(std::function<void(const QString&)> trace)
+{
+    QMutexLocker locker(&m_contextsMutex);
+    m_contextTrace = std::move(trace);
 }
 
 void ModelContainer::attach(ModelContext* context)

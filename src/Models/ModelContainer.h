@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMutex>
 #include <QObject>
+#include <functional>
 #include <memory>
 
 namespace vantu {
@@ -42,6 +43,11 @@ public:
     // A context for the calling thread (no autosave). Destroy it on that thread. Throws.
     std::unique_ptr<ModelContext> makeContext();
 
+    // Diagnostics and tests: installs `trace` on every context that makeContext() opens from now on;
+    // it is called on that context's thread with the text of each statement the context runs. An
+    // empty function stops it for later contexts.
+    void setContextStatementTrace(std::function<void(const QString&)> trace);
+
 private:
     friend class ModelContext;
     void attach(ModelContext* context);
@@ -56,6 +62,7 @@ private:
     Access m_access;
     QMutex m_contextsMutex;
     QList<ModelContext*> m_contexts;
+    std::function<void(const QString&)> m_contextTrace;
     std::unique_ptr<ModelContext> m_mainContext;
 };
 

@@ -6,6 +6,7 @@
 #include "Models/SqliteConnection.h"
 
 #include <QMetaObject>
+#include <algorithm>
 
 VANTU_LOGGING_CATEGORY(lcStore, "Store")
 
@@ -944,6 +945,53 @@ void ModelContext::applyExternalSave(const ModelChanges& changes)
     emitNotifications(notifications);
     m_pendingNotification.merge(changes);
     scheduleTurn();
+}
+
+// MARK: - Aggregates
+
+QList<AggregateRow> ModelContext::aggregate(const EntityDescription& entity, const AggregateDescriptor& descriptor)
+{
+    entityNamed(entity.name());
+    auto usableField = [&entity](const QString& name, std::initializer_list<FieldType> types) -> const FieldDescription& {
+        const int index = entity.fieldIndex(name);
+        if (index < 0 || entity.field(index).isExternal()
+            || std::find(types.begin(), types.end(), entity.field(index).type()) == types.end())
+            throw PersistenceError(QStringLiteral("%1 cannot aggregate over %2").arg(entity.name(), name));
+        return entity.field(index);
+    };
+    QStringList columns;
+    if (descriptor.groupByDayOf)
+        columns << QStringLiteral("vantu_local_day(%1)").arg(usableField(*descriptor.groupByDayOf, {FieldType::Date}).column());
+    columns << QStringLiteral("count(*)");
+    QList<bool> integral;
+    for (const QString& name : descriptor.sums) {
+        const FieldDescription& field = usableField(name, {FieldType::Int64, FieldType::Double});
+        integral << (field.type() == FieldType::Int64);
+        // total() is 0.0 over no rows; sum() of integers stays an integer (and fails on overflow).
+        columns << (integral.last() ? QStringLiteral("coalesce(sum(%1), 0)") : QStringLiteral("total(%1)")).arg(field.column());
+    }
+    flush();
+    QVariantList bindings;
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), quoted(entity.tableName()));
+    if (descriptor.predicate)
+        sql += QStringLiteral(" WHERE ") + descriptor.predicate->toSql(entity, bindings);
+    if (descriptor.groupByDayOf)
+        sql += QStringLiteral(" GROUP BY 1 ORDER BY 1");
+
+    QList<AggregateRow> result;
+    SqliteStatement statement = m_connection->prepare(sql);
+    statement.bindAll(bindings);
+    const int first = descriptor.groupByDayOf ? 1 : 0;
+    while (statement.step()) {
+        AggregateRow row;
+        if (descriptor.groupByDayOf)
+            row.day = QDate::fromJulianDay(statement.int64(0));
+        row.count = statement.int64(first);
+        for (int i = 0; i < integral.size(); ++i)
+            row.sums << (integral.at(i) ? QVariant(statement.int64(first + 1 + i)) : QVariant(statement.real(first + 1 + i)));
+        result.append(row);
+    }
+    return result;
 }
 
 } // namespace vantu

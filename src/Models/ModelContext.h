@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Models/AggregateDescriptor.h"
+#include "Models/AggregateRow.h"
 #include "Models/FetchDescriptor.h"
 #include "Models/ModelChanges.h"
 #include "Models/PersistentModel.h"
@@ -88,6 +90,18 @@ public:
         if (id.entityName != T::entityDescription().name())
             return nullptr;
         return std::static_pointer_cast<T>(model(id));
+    }
+
+    // Counts and sums over the matching rows (see AggregateDescriptor), computed by the store with
+    // every value bound; the context's pending changes count, as they do for fetches. Without a
+    // grouping the result is one row; grouped, one row per local calendar day holding rows, earliest
+    // first. Throws PersistenceError, also for a sum over a field that is not Int64 or Double or a
+    // grouping by one that is not a Date.
+    QList<AggregateRow> aggregate(const EntityDescription& entity, const AggregateDescriptor& descriptor);
+    template <class T>
+    QList<AggregateRow> aggregate(const AggregateDescriptor& descriptor)
+    {
+        return aggregate(T::entityDescription(), descriptor);
     }
 
     bool hasChanges() const { return !m_operations.isEmpty(); }

@@ -7,7 +7,7 @@
 namespace vantu {
 
 struct Predicate::Node {
-    enum class Kind { Equal, LessThan, Contains, ContainsFolded, Constant, And, Or };
+    enum class Kind { Equal, LessThan, GreaterThanOrEqual, Contains, ContainsFolded, Constant, And, Or };
     Kind kind;
     QString field;
     QVariant value;
@@ -51,6 +51,10 @@ QString render(const Node& node, const EntityDescription& entity, QVariantList& 
         const FieldDescription& field = lookUp(entity, node.field);
         return field.column() + QStringLiteral(" < ") + parameter(field.toStorage(node.value));
     }
+    case Node::Kind::GreaterThanOrEqual: {
+        const FieldDescription& field = lookUp(entity, node.field);
+        return field.column() + QStringLiteral(" >= ") + parameter(field.toStorage(node.value));
+    }
     case Node::Kind::Contains: {
         const FieldDescription& field = lookUp(entity, node.field);
         // instr() looks for the text itself: no character of it is a wildcard.
@@ -80,6 +84,11 @@ Predicate Predicate::equal(const QString& field, const QVariant& value)
 Predicate Predicate::lessThan(const QString& field, const QVariant& value)
 {
     return Predicate(std::make_shared<const Node>(Node{Node::Kind::LessThan, field, value, {}, {}}));
+}
+
+Predicate Predicate::greaterThanOrEqual(const QString& field, const QVariant& value)
+{
+    return Predicate(std::make_shared<const Node>(Node{Node::Kind::GreaterThanOrEqual, field, value, {}, {}}));
 }
 
 Predicate Predicate::contains(const QString& field, const QString& text)

@@ -14,6 +14,7 @@ class EntityDescription;
 //
 //   Predicate::equal("userEmail", email)                  // an invalid QVariant matches absent values
 //   Predicate::lessThan("timestamp", cutoff)              // strictly earlier
+//   Predicate::greaterThanOrEqual("timestamp", start)     // at or after
 //   Predicate::contains("polishedText", "50%_off")        // literal, case-sensitive
 //   Predicate::containsIgnoringCaseAndDiacritics("rawTranscript", "cafe")   // finds "Café"
 //   a && b, a || b, Predicate::constant(false)
@@ -21,6 +22,7 @@ class Predicate {
 public:
     static Predicate equal(const QString& field, const QVariant& value);
     static Predicate lessThan(const QString& field, const QVariant& value);
+    static Predicate greaterThanOrEqual(const QString& field, const QVariant& value);
     static Predicate contains(const QString& field, const QString& text);
     static Predicate containsIgnoringCaseAndDiacritics(const QString& field, const QString& text);
     static Predicate constant(bool value);

@@ -37,6 +37,14 @@ Schema::Schema(QString version, QList<const EntityDescription*> entities)
                 throw PersistenceError(QStringLiteral("%1.%2 names the unknown entity %3")
                                            .arg(entity->name(), field.name(), field.targetEntity()));
         }
+        for (const QStringList& index : entity->indexes()) {
+            for (const QString& name : index) {
+                const int field = entity->fieldIndex(name);
+                if (field < 0 || entity->field(field).isExternal())
+                    throw PersistenceError(QStringLiteral("An index of %1 names %2, which is not a stored field")
+                                               .arg(entity->name(), name));
+            }
+        }
         for (const RelationshipDescription& relationship : entity->relationships()) {
             const EntityDescription* target = this->entity(relationship.targetEntity);
             if (!target || target->fieldIndex(relationship.inverseField) < 0
@@ -121,6 +129,14 @@ void Schema::install(SqliteConnection& connection) const
                 connection.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2(%3)")
                                        .arg(quoted(table + QLatin1Char('_') + field.column() + QStringLiteral("_INDEX")),
                                             quoted(table), field.column()));
+        }
+        for (const QStringList& index : entity->indexes()) {
+            QStringList columns;
+            for (const QString& name : index)
+                columns << entity->field(entity->fieldIndex(name)).column();
+            connection.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2(%3)")
+                                   .arg(quoted(table + QLatin1Char('_') + columns.join(QLatin1Char('_')) + QStringLiteral("_INDEX")),
+                                        quoted(table), columns.join(QStringLiteral(", "))));
         }
         if (entity->hasExternalStorage())
             connection.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Z_PK INTEGER PRIMARY KEY, "

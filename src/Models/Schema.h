@@ -21,10 +21,11 @@ public:
     const QList<const EntityDescription*>& entities() const { return m_entities; }
     const EntityDescription* entity(const QString& name) const;
 
-    // Creates the tables, indexes and the metadata row on `connection` (inside the caller's
-    // transaction). A table that exists keeps its rows: missing columns are added; a table of the
-    // same name that has no integer primary key "Z_PK" is renamed "<table>_UNADOPTED…" and a new
-    // one is made. The metadata row is written only when its version differs. Throws
+    // Creates the tables, indexes (of single fields and the entities' further indexes) and the
+    // metadata row on `connection` (inside the caller's transaction); an index missing from an
+    // existing table is made. A table that exists keeps its rows: missing columns are added; a table
+    // of the same name that has no integer primary key "Z_PK" is renamed "<table>_UNADOPTED…" and a
+    // new one is made. The metadata row is written only when its version differs. Throws
     // PersistenceError.
     void install(SqliteConnection& connection) const;
     // Whether every table, column and external-storage table of the schema is on `connection`:

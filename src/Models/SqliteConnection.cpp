@@ -1,10 +1,14 @@
 #include "Models/SqliteConnection.h"
 
+#include "Models/FieldDescription.h"
 #include "Models/PersistenceError.h"
 #include "Models/SearchFolding.h"
 
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <cmath>
+#include <ctime>
 #include <sqlite3.h>
 
 namespace vantu {
@@ -27,6 +31,54 @@ void foldFunction(sqlite3_context* context, int, sqlite3_value** arguments)
                           SQLITE_UTF8);
 }
 
+// vantu_local_day(stored date): the Julian day number of the calendar day the stored instant falls
+// on in the process's local time zone, the day QDateTime's local time gives for it (Qt reads local
+// time through the same C library call). A NULL or non-finite value is read as the reference date,
+// as FieldDescription::dateFromStored reads it.
+//
+// Rows grouped by day mostly come in time order, so each connection remembers the bounds of the
+// last day it looked up and answers from them while the instants stay inside.
+struct LocalDayCache {
+    std::time_t dayStart = 1;
+    std::time_t nextDayStart = 0;  // empty: nothing remembered yet
+    qint64 julianDay = 0;
+};
+
+void localDayFunction(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    static const double referenceMs = double(FieldDescription::dateFromStored(0).toMSecsSinceEpoch());
+    auto* cache = static_cast<LocalDayCache*>(sqlite3_user_data(context));
+    double seconds = sqlite3_value_type(arguments[0]) == SQLITE_NULL ? 0.0 : sqlite3_value_double(arguments[0]);
+    if (!std::isfinite(seconds))
+        seconds = 0.0;
+    const double ms = std::round(seconds * 1000.0) + referenceMs;
+    const auto unixSeconds = static_cast<std::time_t>(std::floor(ms / 1000.0));
+    if (unixSeconds >= cache->dayStart && unixSeconds < cache->nextDayStart) {
+        sqlite3_result_int64(context, cache->julianDay);
+        return;
+    }
+    std::tm local{};
+    if (!localtime_r(&unixSeconds, &local)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const qint64 julianDay = QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday).toJulianDay();
+    // The day's bounds in local time; mktime() settles days that summer time makes 23 or 25 hours long.
+    std::tm start = local;
+    start.tm_hour = 0;
+    start.tm_min = 0;
+    start.tm_sec = 0;
+    start.tm_isdst = -1;
+    std::tm next = start;
+    next.tm_mday += 1;
+    const std::time_t dayStart = std::mktime(&start);
+    const std::time_t nextDayStart = std::mktime(&next);
+    if (dayStart != std::time_t(-1) && nextDayStart != std::time_t(-1) && dayStart <= unixSeconds
+        && unixSeconds < nextDayStart)
+        *cache = LocalDayCache{dayStart, nextDayStart, julianDay};
+    sqlite3_result_int64(context, julianDay);
+}
+
 } // namespace
 
 SqliteConnection::SqliteConnection(const QString& path, Access access)
@@ -45,6 +97,10 @@ SqliteConnection::SqliteConnection(const QString& path, Access access)
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
     sqlite3_create_function_v2(m_db, "vantu_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                nullptr, &foldFunction, nullptr, nullptr, nullptr);
+    // Not deterministic: the answer follows the process's time zone.
+    sqlite3_create_function_v2(m_db, "vantu_local_day", 1, SQLITE_UTF8 | SQLITE_INNOCUOUS, new LocalDayCache,
+                               &localDayFunction, nullptr, nullptr,
+                               [](void* cache) { delete static_cast<LocalDayCache*>(cache); });
     try {
         execute(QStringLiteral("PRAGMA foreign_keys = ON"));
     } catch (...) {

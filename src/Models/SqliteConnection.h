@@ -12,7 +12,8 @@ struct sqlite3_stmt;
 namespace vantu {
 
 // One SQLite connection, used on one thread. Every connection of the store has foreign keys on,
-// a busy time-out, and the search-folding SQL function `vantu_fold(text)` (see SearchFolding).
+// a busy time-out, the search-folding SQL function `vantu_fold(text)` (see SearchFolding) and
+// `vantu_local_day(stored date)`, the local calendar day of a stored date as a Julian day number.
 // Prepared statements are cached by their text.
 class SqliteConnection {
 public:

@@ -1,0 +1,386 @@
+#include "Features/History/HistoryViewModel.h"
+
+#include "Foundation/Clock.h"
+#include "Foundation/DetachedTask.h"
+#include "Foundation/Log.h"
+#include "Models/ModelContainer.h"
+#include "Models/ModelContext.h"
+#include "Service/AuthManager.h"
+
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcorofuture.h>
+#include <qcorotask.h>
+
+// No operation of the history model writes a message; the category names the failures of its
+// background work, which the task runner reports.
+VANTU_LOGGING_CATEGORY(lcHistory, "HistoryViewModel")
+
+namespace vantu {
+
+namespace {
+
+using PageKeys = std::optional<QList<PersistentIdentifier>>;
+
+FetchDescriptor pageDescriptor(const Predicate& predicate, int offset)
+{
+    FetchDescriptor descriptor;
+    descriptor.predicate = predicate;
+    descriptor.sortBy = {SortDescriptor::reverse(QStringLiteral("timestamp"))};
+    descriptor.fetchLimit = HistoryViewModel::pageSize;
+    descriptor.fetchOffset = offset;
+    return descriptor;
+}
+
+// On a worker thread, on a context of its own: the identifiers of one page, none on failure.
+PageKeys fetchPageKeys(ModelContainer* container, const Predicate& predicate, int offset)
+{
+    try {
+        const std::unique_ptr<ModelContext> context = container->makeContext();
+        QList<PersistentIdentifier> keys;
+        for (const auto& record : context->fetch<DictationRecord>(pageDescriptor(predicate, offset)))
+            keys.append(record->persistentModelID());
+        return keys;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// On a worker thread: deletes every record in the store on a context of its own. A failure leaves
+// the store as it was (the context rolls back as it closes).
+void deleteEveryRecord(ModelContainer* container, const std::function<void()>& gate)
+{
+    if (gate)
+        gate();
+    try {
+        const std::unique_ptr<ModelContext> context = container->makeContext();
+        context->removeAll<DictationRecord>();
+        context->save();
+    } catch (const std::exception&) {
+    }
+}
+
+QCoro::Task<void> awaitPage(QPointer<HistoryViewModel> model, QPointer<ModelContext> context, QFuture<PageKeys> page,
+                            std::function<void(ModelContext&, const PageKeys&)> apply)
+{
+    co_await page;
+    if (model && context)
+        apply(*context, page.result());
+}
+
+QCoro::Task<void> awaitDeletion(QPointer<HistoryViewModel> model, QFuture<void> deletion,
+                                std::function<void()> finish)
+{
+    co_await deletion;
+    if (model)
+        finish();
+}
+
+} // namespace
+
+HistoryViewModel::HistoryViewModel(QObject* parent)
+    : QObject(parent)
+{
+}
+
+HistoryViewModel::~HistoryViewModel() = default;
+
+// MARK: - The list
+
+Predicate HistoryViewModel::makePredicate() const
+{
+    const std::optional<QString> email = AuthManager::shared().userEmail();
+    if (!email)
+        return Predicate::constant(false);
+    const Predicate owner = DictationRecord::userEmailPredicate(*email);
+    if (m_searchText.isEmpty())
+        return owner;
+    return owner
+        && (Predicate::containsIgnoringCaseAndDiacritics(QStringLiteral("polishedText"), m_searchText)
+            || Predicate::containsIgnoringCaseAndDiacritics(QStringLiteral("rawTranscript"), m_searchText));
+}
+
+void HistoryViewModel::loadFirstPage(ModelContext& context)
+{
+    ++m_generation;
+    if (m_isDeletingAll) {
+        // Loaded when the deletion ends, so that no deleted row comes back.
+        m_firstPageAfterDeletion = &context;
+        return;
+    }
+    const Predicate predicate = makePredicate();
+    if (!m_searchText.isEmpty() && AuthManager::shared().userEmail()) {
+        startSearchedPage(context, predicate, 0, false);
+        return;
+    }
+    setLoading(false);
+    ++m_generation;
+    try {
+        DictationRecordList rows = context.fetch<DictationRecord>(pageDescriptor(predicate, 0));
+        const bool full = rows.size() >= pageSize;
+        setRecords(std::move(rows));
+        setHasMore(full);
+    } catch (const std::exception&) {
+        setRecords({});
+        setHasMore(false);
+    }
+}
+
+void HistoryViewModel::loadMore(ModelContext& context)
+{
+    if (m_isLoadingMore || !m_hasMore)
+        return;
+    setLoadingMore(true);
+    const int offset = int(m_records.size());
+    const Predicate predicate = makePredicate();
+    if (!m_searchText.isEmpty() && AuthManager::shared().userEmail()) {
+        startSearchedPage(context, predicate, offset, true);
+        return;
+    }
+    try {
+        const DictationRecordList rows = context.fetch<DictationRecord>(pageDescriptor(predicate, offset));
+        if (!rows.isEmpty())
+            setRecords(m_records + rows);
+        setHasMore(rows.size() >= pageSize);
+    } catch (const std::exception&) {
+        setHasMore(false);
+    }
+    setLoadingMore(false);
+}
+
+void HistoryViewModel::startSearchedPage(ModelContext& context, const Predicate& predicate, int offset, bool append)
+{
+    // The worker's context sees saved rows only.
+    try {
+        context.save();
+    } catch (const std::exception&) {
+        // Pending changes stay pending; the worker does not see them.
+    }
+    if (!append)
+        setLoading(true);
+    ModelContainer* container = &context.container();
+    QFuture<PageKeys> page = QtConcurrent::run([container, predicate, offset] {
+        return fetchPageKeys(container, predicate, offset);
+    });
+    const quint64 generation = m_generation;
+    QPointer<HistoryViewModel> self(this);
+    auto apply = [self, generation, append](ModelContext& target, const PageKeys& keys) {
+        if (!self)
+            return;
+        if (append)
+            self->setLoadingMore(false);
+        if (self->m_generation != generation)
+            return;  // a newer first page was asked for meanwhile
+        self->applyPage(target, keys, append);
+    };
+    runDetached(awaitPage(self, QPointer<ModelContext>(&context), std::move(page), std::move(apply)), {},
+                QStringLiteral("HistoryViewModel.searchedPage"), &lcHistory);
+}
+
+void HistoryViewModel::applyPage(ModelContext& context, const PageKeys& keys, bool append)
+{
+    if (!append) {
+        ++m_generation;
+        setLoading(false);
+    }
+    if (!keys) {
+        if (!append)
+            setRecords({});
+        setHasMore(false);
+        return;
+    }
+    DictationRecordList rows;
+    try {
+        for (const PersistentIdentifier& id : *keys) {
+            // A record deleted since the worker read it is left out.
+            if (auto record = context.model<DictationRecord>(id))
+                rows.append(std::move(record));
+        }
+    } catch (const std::exception&) {
+    }
+    setRecords(append ? m_records + rows : rows);
+    setHasMore(keys->size() >= pageSize);
+}
+
+void HistoryViewModel::searchTextChanged(ModelContext& context)
+{
+    if (m_reloadTask) {
+        m_reloadTask->stop();
+        m_reloadTask->deleteLater();
+    }
+    m_reloadTask = Clock::shared().createTimer(this);
+    m_reloadTask->setSingleShot(true);
+    QPointer<ModelContext> target(&context);
+    connect(m_reloadTask, &Timer::timeout, this, [this, target] {
+        if (target)
+            loadFirstPage(*target);
+    });
+    m_reloadTask->start(searchDelay);
+    Q_EMIT reloadTaskChanged();
+}
+
+// MARK: - Deletion
+
+void HistoryViewModel::remove(const std::shared_ptr<DictationRecord>& record, ModelContext& context)
+{
+    if (!record)
+        return;
+    const PersistentIdentifier id = record->persistentModelID();
+    if (m_playingRecordID == id)
+        stopPlayback();
+    try {
+        context.remove(record);
+        context.save();
+    } catch (const std::exception&) {
+        // A failed save leaves the deletion pending; the row leaves the list all the same.
+    }
+    DictationRecordList rows = m_records;
+    rows.removeIf([&id](const std::shared_ptr<DictationRecord>& row) { return row->persistentModelID() == id; });
+    setRecords(std::move(rows));
+}
+
+void HistoryViewModel::deleteAll(ModelContext& context)
+{
+    stopPlayback();
+    ++m_generation;  // pages still being read belong to the old list
+    setLoading(false);
+    setRecords({});
+    setHasMore(false);
+    // The worker's context sees saved rows only: what this context holds is saved first.
+    try {
+        context.save();
+    } catch (const std::exception&) {
+    }
+    if (m_isDeletingAll) {
+        // A deletion already runs; it deletes what this one would.
+        return;
+    }
+    setDeletingAll(true);
+    ModelContainer* container = &context.container();
+    const std::function<void()> gate = m_deletionGate;
+    QFuture<void> deletion = QtConcurrent::run([container, gate] { deleteEveryRecord(container, gate); });
+    QPointer<HistoryViewModel> self(this);
+    runDetached(awaitDeletion(self, std::move(deletion), [self] {
+                    if (self)
+                        self->finishDeletion();
+                }),
+                {}, QStringLiteral("HistoryViewModel.deleteAll"), &lcHistory);
+}
+
+void HistoryViewModel::finishDeletion()
+{
+    setDeletingAll(false);
+    const QPointer<ModelContext> pending = std::exchange(m_firstPageAfterDeletion, nullptr);
+    if (pending)
+        loadFirstPage(*pending);
+}
+
+// MARK: - Playback
+
+void HistoryViewModel::stopPlayback()
+{
+    setPlayingRecordID({});
+    setPlaying(false);
+    setPlaybackProgress(0);
+    setPlaybackCurrentTime(0);
+    setPlaybackDuration(0);
+    if (m_progressTimer) {
+        m_progressTimer->stop();
+        m_progressTimer->deleteLater();
+        m_progressTimer = nullptr;
+        Q_EMIT progressTimerChanged();
+    }
+}
+
+// MARK: - Setters
+
+void HistoryViewModel::setSearchText(const QString& text)
+{
+    if (m_searchText == text)
+        return;
+    m_searchText = text;
+    Q_EMIT searchTextEdited();
+}
+
+void HistoryViewModel::setRecords(DictationRecordList records)
+{
+    // Objects are one per row in a context: the same pointers in the same order are the same list.
+    if (m_records == records)
+        return;
+    m_records = std::move(records);
+    Q_EMIT recordsChanged();
+}
+
+void HistoryViewModel::setHasMore(bool value)
+{
+    if (m_hasMore == value)
+        return;
+    m_hasMore = value;
+    Q_EMIT hasMoreChanged();
+}
+
+void HistoryViewModel::setLoadingMore(bool value)
+{
+    if (m_isLoadingMore == value)
+        return;
+    m_isLoadingMore = value;
+    Q_EMIT isLoadingMoreChanged();
+}
+
+void HistoryViewModel::setLoading(bool value)
+{
+    if (m_isLoading == value)
+        return;
+    m_isLoading = value;
+    Q_EMIT isLoadingChanged();
+}
+
+void HistoryViewModel::setDeletingAll(bool value)
+{
+    if (m_isDeletingAll == value)
+        return;
+    m_isDeletingAll = value;
+    Q_EMIT isDeletingAllChanged();
+}
+
+void HistoryViewModel::setPlayingRecordID(const PersistentIdentifier& id)
+{
+    if (m_playingRecordID == id)
+        return;
+    m_playingRecordID = id;
+    Q_EMIT playingRecordIDChanged();
+}
+
+void HistoryViewModel::setPlaybackProgress(double value)
+{
+    if (m_playbackProgress == value)
+        return;
+    m_playbackProgress = value;
+    Q_EMIT playbackProgressChanged();
+}
+
+void HistoryViewModel::setPlaybackCurrentTime(double value)
+{
+    if (m_playbackCurrentTime == value)
+        return;
+    m_playbackCurrentTime = value;
+    Q_EMIT playbackCurrentTimeChanged();
+}
+
+void HistoryViewModel::setPlaybackDuration(double value)
+{
+    if (m_playbackDuration == value)
+        return;
+    m_playbackDuration = value;
+    Q_EMIT playbackDurationChanged();
+}
+
+void HistoryViewModel::setPlaying(bool value)
+{
+    if (m_isPlaying == value)
+        return;
+    m_isPlaying = value;
+    Q_EMIT isPlayingChanged();
+}
+
+} // namespace vantu

@@ -1,0 +1,164 @@
+#pragma once
+
+#include "Dictation/PolishService.h"
+#include "Foundation/Clock.h"
+#include "Dictation/TranscriptionService.h"
+#include "Models/DictationRecord.h"
+#include "Models/PersistentIdentifier.h"
+#include "Models/Predicate.h"
+
+#include <QList>
+#include <QLoggingCategory>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vantu {
+
+class ModelContainer;
+class ModelContext;
+
+using DictationRecordList = QList<std::shared_ptr<DictationRecord>>;
+
+// The model of the history screen: the signed-in user's dictations, newest first, in pages of 50,
+// narrowed by the search text; deletion of one record or of every record in the store; and the
+// playback fields of a record's kept recording. Lives on the GUI thread; every operation takes the
+// store's main context.
+//
+// Pages without search text are fetched on the GUI thread (on the time index, 50 rows). A searched
+// page may have to scan every record, so it runs on a context of its own on a worker thread (the
+// main context saved first, so that the worker sees every record); its rows are applied on the GUI
+// thread only when no newer first page was asked for meanwhile. Clearing the history deletes on a
+// worker thread too: the list is empty at once, `isDeletingAll` is true until the store is done,
+// and a first page asked for meanwhile is loaded when it is.
+//
+// Properties notify only when their value changes (`records`: other rows or another order).
+class HistoryViewModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(vantu::DictationRecordList records READ records NOTIFY recordsChanged)
+    Q_PROPERTY(bool hasMore READ hasMore NOTIFY hasMoreChanged)
+    Q_PROPERTY(bool isLoadingMore READ isLoadingMore NOTIFY isLoadingMoreChanged)
+    // The notification is not called searchTextChanged: that name is the operation that restarts
+    // the delayed reload.
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextEdited)
+    Q_PROPERTY(vantu::Timer* reloadTask READ reloadTask NOTIFY reloadTaskChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(bool isDeletingAll READ isDeletingAll NOTIFY isDeletingAllChanged)
+    Q_PROPERTY(vantu::PersistentIdentifier playingRecordID READ playingRecordID NOTIFY playingRecordIDChanged)
+    Q_PROPERTY(double playbackProgress READ playbackProgress NOTIFY playbackProgressChanged)
+    Q_PROPERTY(double playbackCurrentTime READ playbackCurrentTime NOTIFY playbackCurrentTimeChanged)
+    Q_PROPERTY(double playbackDuration READ playbackDuration NOTIFY playbackDurationChanged)
+    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
+    Q_PROPERTY(vantu::Timer* progressTimer READ progressTimer NOTIFY progressTimerChanged)
+    Q_PROPERTY(vantu::PersistentIdentifier retranscribingRecordID READ retranscribingRecordID NOTIFY retranscribingRecordIDChanged)
+public:
+    static constexpr int pageSize = 50;
+    static constexpr std::chrono::milliseconds searchDelay{300};
+
+    explicit HistoryViewModel(QObject* parent = nullptr);
+    ~HistoryViewModel() override;
+
+    const DictationRecordList& records() const { return m_records; }
+    bool hasMore() const { return m_hasMore; }
+    bool isLoadingMore() const { return m_isLoadingMore; }
+    const QString& searchText() const { return m_searchText; }
+    void setSearchText(const QString& text);
+    // The timer of the latest delayed reload; kept after it fired, replaced at the next change.
+    Timer* reloadTask() const { return m_reloadTask; }
+    // A first page is being fetched off the GUI thread.
+    bool isLoading() const { return m_isLoading; }
+    bool isDeletingAll() const { return m_isDeletingAll; }
+
+    // An invalid identifier when nothing plays.
+    PersistentIdentifier playingRecordID() const { return m_playingRecordID; }
+    double playbackProgress() const { return m_playbackProgress; }
+    double playbackCurrentTime() const { return m_playbackCurrentTime; }
+    double playbackDuration() const { return m_playbackDuration; }
+    bool isPlaying() const { return m_isPlaying; }
+    Timer* progressTimer() const { return m_progressTimer; }
+    // An invalid identifier when no record is being transcribed again.
+    PersistentIdentifier retranscribingRecordID() const { return m_retranscribingRecordID; }
+    TranscriptionService& transcriptionService() { return m_transcriptionService; }
+    PolishService& polishService() { return m_polishService; }
+
+    // The signed-in user's records (none when signed out), narrowed by the search text as typed:
+    // case and accents ignored, in the polished text or the raw transcript.
+    Predicate makePredicate() const;
+
+    void loadFirstPage(ModelContext& context);
+    void loadMore(ModelContext& context);
+    // Restarts the delayed reload: the first page is loaded `searchDelay` after the last change.
+    void searchTextChanged(ModelContext& context);
+    void remove(const std::shared_ptr<DictationRecord>& record, ModelContext& context);
+    // Deletes every record in the store, of every account.
+    void deleteAll(ModelContext& context);
+    void stopPlayback();
+
+    // Tests: runs on the deletion's worker thread before it deletes (to hold it at a gate).
+    void setDeletionGateForTesting(std::function<void()> gate) { m_deletionGate = std::move(gate); }
+
+Q_SIGNALS:
+    void recordsChanged();
+    void hasMoreChanged();
+    void isLoadingMoreChanged();
+    void searchTextEdited();
+    void reloadTaskChanged();
+    void isLoadingChanged();
+    void isDeletingAllChanged();
+    void playingRecordIDChanged();
+    void playbackProgressChanged();
+    void playbackCurrentTimeChanged();
+    void playbackDurationChanged();
+    void isPlayingChanged();
+    void progressTimerChanged();
+    void retranscribingRecordIDChanged();
+
+private:
+    // Rows of a page fetched on a worker context, by identifier; none when the fetch failed.
+    using PageKeys = std::optional<QList<PersistentIdentifier>>;
+
+    void startSearchedPage(ModelContext& context, const Predicate& predicate, int offset, bool append);
+    void applyPage(ModelContext& context, const PageKeys& keys, bool append);
+    void finishDeletion();
+
+    void setRecords(DictationRecordList records);
+    void setHasMore(bool value);
+    void setLoadingMore(bool value);
+    void setLoading(bool value);
+    void setDeletingAll(bool value);
+    void setPlayingRecordID(const PersistentIdentifier& id);
+    void setPlaybackProgress(double value);
+    void setPlaybackCurrentTime(double value);
+    void setPlaybackDuration(double value);
+    void setPlaying(bool value);
+
+    DictationRecordList m_records;
+    bool m_hasMore = true;
+    bool m_isLoadingMore = false;
+    QString m_searchText;
+    Timer* m_reloadTask = nullptr;
+    bool m_isLoading = false;
+    bool m_isDeletingAll = false;
+    // Bumped when a first page is asked for and when one is applied: a worker's page applies only
+    // while the value it started with is current.
+    quint64 m_generation = 0;
+    // A first page asked for while the deletion runs, loaded when it ends.
+    QPointer<ModelContext> m_firstPageAfterDeletion;
+    std::function<void()> m_deletionGate;
+
+    PersistentIdentifier m_playingRecordID;
+    double m_playbackProgress = 0;
+    double m_playbackCurrentTime = 0;
+    double m_playbackDuration = 0;
+    bool m_isPlaying = false;
+    Timer* m_progressTimer = nullptr;
+    PersistentIdentifier m_retranscribingRecordID;
+    TranscriptionService m_transcriptionService;
+    PolishService m_polishService;
+};
+
+} // namespace vantu
