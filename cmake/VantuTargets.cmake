@@ -3,7 +3,7 @@
 
 add_library(vantu_warnings INTERFACE)
 target_compile_options(vantu_warnings INTERFACE
-  -Wall -Wextra -Werror
+  -Wall -Wextra -Wshadow -Wconversion -Wsign-conversion -Werror
   # GCC 12 false positives at -O2 (see the platform notes).
   -Wno-maybe-uninitialized -Wno-dangling-pointer -Wno-stringop-overflow)
 target_compile_definitions(vantu_warnings INTERFACE

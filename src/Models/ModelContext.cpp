@@ -78,7 +78,7 @@ void ModelContext::insert(const std::shared_ptr<PersistentModel>& object)
     object->m_context = this;
     object->m_state = State::PendingInsert;
     object->m_dirty = true;
-    for (size_t i = 0; i < object->m_external.size(); ++i)
+    for (qsizetype i = 0; i < object->m_external.size(); ++i)
         object->m_externalDirty[i] = object->m_external[i] == PersistentModel::External::Loaded;
     m_operations.append(Operation{Operation::Kind::Insert, object, &object->entity(), std::nullopt, false, {}});
     object->m_hasUnflushedOperation = true;

@@ -8,10 +8,10 @@ namespace vantu {
 PersistentModel::PersistentModel(const EntityDescription& entity)
     : m_entity(&entity)
 {
-    const int count = int(entity.fields().size());
+    const qsizetype count = entity.fields().size();
     m_values.reserve(count);
-    m_external.assign(count, External::Absent);
-    m_externalDirty.assign(count, false);
+    m_external.fill(External::Absent, count);
+    m_externalDirty.fill(false, count);
     m_related.resize(count);
     for (const FieldDescription& field : entity.fields())
         m_values.append(field.isExternal() ? QVariant() : field.initialValue());

@@ -10,7 +10,6 @@
 #include <QVariant>
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace vantu {
 
@@ -98,9 +97,9 @@ private:
 
     const EntityDescription* m_entity;
     QVariantList m_values;
-    std::vector<External> m_external;
-    std::vector<bool> m_externalDirty;
-    std::vector<std::shared_ptr<PersistentModel>> m_related;
+    QList<External> m_external;
+    QList<bool> m_externalDirty;
+    QList<std::shared_ptr<PersistentModel>> m_related;
     QList<std::shared_ptr<PersistentModel>> m_detachedChildren;
     QPointer<ModelContext> m_context;
     State m_state = State::Transient;

@@ -394,10 +394,10 @@ void AuthManager::startProfileFetch(const QString& token, bool syncAfterwards)
         if (!self)
             return;
         runDetached(
-            [](QPointer<AuthManager> self, QString token, bool syncAfterwards) -> QCoro::Task<void> {
-                co_await self->fetchProfile(token);
-                if (self && syncAfterwards && self->m_neighbours.sync)
-                    self->m_neighbours.sync();
+            [](QPointer<AuthManager> owner, QString accessToken, bool thenSync) -> QCoro::Task<void> {
+                co_await owner->fetchProfile(accessToken);
+                if (owner && thenSync && owner->m_neighbours.sync)
+                    owner->m_neighbours.sync();
             }(self, token, syncAfterwards),
             {}, QStringLiteral("AuthManager.profileFetch"), &lcAuth);
     }, Qt::QueuedConnection);

@@ -413,7 +413,7 @@ TEST_F(AudioStreamHubTest, AHandlerMayUnsubscribeItselfAndTheStreamClosesWithout
         std::lock_guard lock(idMutex);
         id = hub->addLiveSubscriber([&](const AudioBuffer&) {
             ++calls;
-            std::lock_guard lock(idMutex);
+            std::lock_guard idLock(idMutex);
             if (id)
                 hub->unsubscribe(*id);
         });

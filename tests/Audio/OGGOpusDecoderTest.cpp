@@ -110,9 +110,9 @@ TEST(OggOpusReader, ACutStreamYieldsThePacketsOfTheWholePagesBeforeTheCut)
 
     // Cut anywhere: always the packets of the whole pages before the cut, never more, never a crash.
     qsizetype pageEnd = 0;
-    int wholePackets = 0;
+    qsizetype wholePackets = 0;
     QList<qsizetype> ends;
-    QList<int> packetsUpTo;
+    QList<qsizetype> packetsUpTo;
     for (int i = 0; i < pages.size(); ++i) {
         pageEnd += pages[i].bytes.size();
         if (i >= 2)
@@ -121,7 +121,7 @@ TEST(OggOpusReader, ACutStreamYieldsThePacketsOfTheWholePagesBeforeTheCut)
         packetsUpTo.append(wholePackets);
     }
     for (qsizetype length = 0; length <= stream.size(); length += 13) {
-        int expected = 0;
+        qsizetype expected = 0;
         for (int i = 0; i < ends.size(); ++i)
             if (ends[i] <= length)
                 expected = packetsUpTo[i];

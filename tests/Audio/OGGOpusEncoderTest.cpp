@@ -97,7 +97,7 @@ TEST(OggOpusWriter, SpeechDecodesWithIndependentDecodersToTheExpectedLength)
     const qint64 packets = framesFor(qint64(speech.size()));
     expectWellFormedStream(*stream, packets);
     // 16 kbit/s: about 2 KB per second plus framing.
-    EXPECT_LT(stream->size(), qsizetype(speech.size() / 48000.0 * 2000 * 1.3 + 500));
+    EXPECT_LT(stream->size(), qsizetype(static_cast<double>(speech.size()) / 48000.0 * 2000 * 1.3 + 500));
 
     const qint64 expectedSamples = packets * 960 - 312; // the last granule less the pre-skip
 

@@ -66,7 +66,7 @@ public:
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.start(QStringLiteral(VANTU_DESKTOP_TEST_APP), arguments);
         const QString ready = awaitLine(QStringLiteral("ready"));
-        m_window = ready.section(u' ', 1, 1).toULong();
+        m_window = ready.section(u' ', 1, 1).toUInt();
     }
     ~DesktopTestApp()
     {

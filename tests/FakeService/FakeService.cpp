@@ -431,20 +431,20 @@ void FakeService::trickle(Connection* connection, const FakeResponse& response, 
     Timer* timer = Clock::shared().createTimer(socket);
     auto sent = std::make_shared<qsizetype>(0);
     connect(timer, &Timer::timeout, socket, [this, connection, timer, sent, body = response.body, closeAfter] {
-        QTcpSocket* socket = connection->socket;
+        QTcpSocket* peer = connection->socket;
         if (*sent < body.size())
-            socket->write(body.mid((*sent)++, 1));
+            peer->write(body.mid((*sent)++, 1));
         if (*sent < body.size())
             return;
         timer->stop();
         timer->deleteLater();
         if (closeAfter) {
             connection->buffer.clear();
-            socket->disconnectFromHost();
+            peer->disconnectFromHost();
             return;
         }
         connection->waiting = false;
-        if (socket->state() == QAbstractSocket::ConnectedState)
+        if (peer->state() == QAbstractSocket::ConnectedState)
             onReadyRead(connection);
     });
     timer->start(response.trickleInterval);

@@ -160,11 +160,11 @@ TEST_F(DetachedTaskTest, AnAwaitedSupervisedTaskEndsAfterItsRecoveryAndNeverThro
 {
     Gate gate;
     bool awaitedEnd = false;
-    [](QFuture<void> gate, bool& awaitedEnd, std::function<void()> recovery) -> QCoro::Task<void> {
-        QCoro::Task<void> task = supervised(step(gate, true, [] { throw std::runtime_error("lost"); }),
+    [](QFuture<void> opened, bool& ended, std::function<void()> recovery) -> QCoro::Task<void> {
+        QCoro::Task<void> task = supervised(step(opened, true, [] { throw std::runtime_error("lost"); }),
                                             std::move(recovery), QStringLiteral("Uploader.send"));
         co_await std::move(task);
-        awaitedEnd = true;
+        ended = true;
     }(gate.future, awaitedEnd, recovery());
     gate.open();
     ASSERT_TRUE(waitUntil([&] { return awaitedEnd; }));

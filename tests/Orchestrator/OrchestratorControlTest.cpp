@@ -61,11 +61,11 @@ protected:
         service.clearRequests();
     }
 
-    int profileRequests() const { return service.requests("GET", QStringLiteral("/api/v1/me")).size(); }
+    qsizetype profileRequests() const { return service.requests("GET", QStringLiteral("/api/v1/me")).size(); }
 
     // The profile refreshes made since the last clearRequests(). A refresh starts its fetch on the
     // next event-loop turn (settled by now); a finished fetch has reached the service.
-    int profileRefreshes()
+    qsizetype profileRefreshes()
     {
         settle();
         EXPECT_TRUE(waitUntil([this] { return auth.profileFetchesInFlight() == 0; }));

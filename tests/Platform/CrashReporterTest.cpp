@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CrashCase{"RaisedSegfault", CrashKind::raisedSegfault, SIGSEGV, 1},
                     CrashCase{"InvalidWriteAfterTheRingWrapped", CrashKind::invalidWrite, SIGSEGV, 250},
                     CrashCase{"Abort", CrashKind::abort, SIGABRT, 100}),
-    [](const testing::TestParamInfo<CrashCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<CrashCase>& crashCase) { return std::string(crashCase.param.name); });
 
 TEST(CrashReporter, CapturedErrorIsWrittenWithItsContextUserAndBreadcrumbs)
 {

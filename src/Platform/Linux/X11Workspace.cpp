@@ -116,8 +116,8 @@ bool X11Workspace::isDesktopElement(unsigned long window)
 {
     const auto types = m_connection.property(window, m_connection.atom("_NET_WM_WINDOW_TYPE"));
     if (types && types->format == 32) {
-        const quint32 desktop = m_connection.atom("_NET_WM_WINDOW_TYPE_DESKTOP");
-        const quint32 dock = m_connection.atom("_NET_WM_WINDOW_TYPE_DOCK");
+        const unsigned long desktop = m_connection.atom("_NET_WM_WINDOW_TYPE_DESKTOP");
+        const unsigned long dock = m_connection.atom("_NET_WM_WINDOW_TYPE_DOCK");
         for (quint32 type : types->values()) {
             if (type == desktop || type == dock)
                 return true;
@@ -147,7 +147,8 @@ std::optional<QList<WindowInfo>> X11Workspace::onScreenWindows()
         return std::nullopt;
     Display* display = m_connection.display();
     const Atom stateAtom = m_connection.atom("_NET_WM_STATE");
-    const quint32 hidden = m_connection.atom("_NET_WM_STATE_HIDDEN");
+    // Atoms are 32-bit on the wire, as are the property items they are compared with.
+    const auto hidden = static_cast<quint32>(m_connection.atom("_NET_WM_STATE_HIDDEN"));
     QList<WindowInfo> windows;
     for (auto it = clients->crbegin(); it != clients->crend(); ++it) {
         const Window window = *it;

@@ -16,9 +16,9 @@ namespace {
 KeySym keySymFor(Qt::Key key)
 {
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        return XK_a + (key - Qt::Key_A);
+        return XK_a + static_cast<KeySym>(key - Qt::Key_A);
     if (key >= Qt::Key_0 && key <= Qt::Key_9)
-        return XK_0 + (key - Qt::Key_0);
+        return XK_0 + static_cast<KeySym>(key - Qt::Key_0);
     switch (key) {
     case Qt::Key_Shift: return XK_Shift_L;
     case Qt::Key_Control: return XK_Control_L;
