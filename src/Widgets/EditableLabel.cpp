@@ -123,12 +123,13 @@ void EditableLabel::updateTextPart()
             m_editText = text;
             Q_EMIT editTextChanged(text);
         });
-        m_layout->replaceWidget(m_label, field);
+        // The layout hands back the item it held for the widget it let go.
+        delete m_layout->replaceWidget(m_label, field);
         m_label->hide();
         m_field = field;
         field->show();
     } else if (m_field != nullptr) {
-        m_layout->replaceWidget(m_field, m_label);
+        delete m_layout->replaceWidget(m_field, m_label);
         // Deleted later: this may run inside the field's own commit.
         m_field->hide();
         m_field->deleteLater();
@@ -161,7 +162,7 @@ void EditableLabel::rebuildIcon()
         replacement = image;
     }
     if (old != nullptr) {
-        m_layout->replaceWidget(old, replacement);
+        delete m_layout->replaceWidget(old, replacement);
         delete old;
     } else {
         m_layout->insertWidget(0, replacement, 0, Qt::AlignVCenter);
