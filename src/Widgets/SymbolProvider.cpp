@@ -1,5 +1,6 @@
 #include "Widgets/SymbolProvider.h"
 
+#include <QCache>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -15,13 +16,24 @@ namespace {
 const QString symbolPrefix = QStringLiteral(":/symbols/");
 const QString fallbackPath = QStringLiteral(":/symbols/fallback/questionmark.square.dashed.svg");
 
-QString symbolPath(const QString& name)
+// The bundled SVG of `name` under `folder` (the symbols themselves, or "artwork/"), none when it
+// has none. Names are plain words joined by dots; anything else (a path, an empty name) is unknown.
+QString bundledPath(const QString& folder, const QString& name)
 {
-    // Names are plain words joined by dots; anything else (a path, an empty name) is unknown.
     if (name.isEmpty() || name.contains(u'/') || name.startsWith(u'.'))
         return {};
-    const QString path = symbolPrefix + name + QStringLiteral(".svg");
+    const QString path = symbolPrefix + folder + name + QStringLiteral(".svg");
     return QFile::exists(path) ? path : QString();
+}
+
+QString symbolPath(const QString& name)
+{
+    return bundledPath({}, name);
+}
+
+QString artworkPath(const QString& name)
+{
+    return bundledPath(QStringLiteral("artwork/"), name);
 }
 
 // Parsed SVGs, kept per path: the views ask for the same few symbols on every paint.
@@ -38,8 +50,29 @@ QSvgRenderer* renderer(const QString& path)
     return created.get();
 }
 
-// Renders `path` centred and aspect-kept in `rect` on its own layer, then replaces every painted
-// pixel's colour by `color`, keeping its coverage.
+// `path` rendered into a square of `pixels` with every painted pixel's colour replaced by `color`,
+// keeping its coverage. Kept per path, size and colour: views paint the same few symbols again on
+// every hover and repaint.
+QImage tintedLayer(QSvgRenderer& svg, const QString& path, const QSize& pixels, const QColor& color)
+{
+    static QCache<QString, QImage> cache(4 * 1024);  // cost in KiB
+    const QString key = QStringLiteral("%1|%2|%3").arg(path).arg(pixels.width()).arg(color.rgba(), 0, 16);
+    if (const QImage* cached = cache.object(key))
+        return *cached;
+    QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter layerPainter(&layer);
+        layerPainter.setRenderHint(QPainter::Antialiasing);
+        svg.render(&layerPainter, QRectF(QPointF(0, 0), QSizeF(pixels)));
+        layerPainter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        layerPainter.fillRect(layer.rect(), color);
+    }
+    cache.insert(key, new QImage(layer), std::max<qsizetype>(1, layer.sizeInBytes() / 1024));
+    return layer;
+}
+
+// Paints `path` tinted to `color`, centred and aspect-kept in `rect`.
 void paintTinted(QPainter& painter, const QRectF& rect, const QString& path, const QColor& color)
 {
     QSvgRenderer* svg = renderer(path);
@@ -49,25 +82,9 @@ void paintTinted(QPainter& painter, const QRectF& rect, const QString& path, con
     const QRectF square(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
     const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
     const QSize pixels(static_cast<int>(std::ceil(side * ratio)), static_cast<int>(std::ceil(side * ratio)));
-    QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    {
-        QPainter layerPainter(&layer);
-        layerPainter.setRenderHint(QPainter::Antialiasing);
-        svg->render(&layerPainter, QRectF(QPointF(0, 0), QSizeF(pixels)));
-        layerPainter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        layerPainter.fillRect(layer.rect(), color);
-    }
+    QImage layer = tintedLayer(*svg, path, pixels, color);
     layer.setDevicePixelRatio(ratio);
     painter.drawImage(square, layer);
-}
-
-QString artworkPath(const QString& name)
-{
-    if (name.isEmpty() || name.contains(u'/') || name.startsWith(u'.'))
-        return {};
-    const QString path = symbolPrefix + QStringLiteral("artwork/") + name + QStringLiteral(".svg");
-    return QFile::exists(path) ? path : QString();
 }
 
 } // namespace
