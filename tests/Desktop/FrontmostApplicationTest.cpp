@@ -89,8 +89,12 @@ TEST(FrontmostApplicationTest, frontmostWindowBoundsComeFromTheServer)
     DesktopTestApp app({QStringLiteral("--size"), QStringLiteral("640x320")},
                        writeDesktopEntry(QStringLiteral("org.vantu.Bounds"), QStringLiteral("Bounds")));
     ASSERT_TRUE(app.waitUntilActive());
-    const auto bounds = ActiveApp::frontmostWindowBounds(QStringLiteral("org.vantu.Bounds"));
-    ASSERT_TRUE(bounds);
+    // The window manager may name the window active before it has mapped it at its final size.
+    std::optional<std::pair<quint32, QRect>> bounds;
+    ASSERT_TRUE(waitUntil([&] {
+        bounds = ActiveApp::frontmostWindowBounds(QStringLiteral("org.vantu.Bounds"));
+        return bounds && bounds->second.size() == QSize(640, 320);
+    }));
     EXPECT_EQ(bounds->first, app.window());
     EXPECT_EQ(bounds->second.size(), QSize(640, 320));
     EXPECT_FALSE(ActiveApp::frontmostWindowBounds(QStringLiteral("org.vantu.NotRunning")));
