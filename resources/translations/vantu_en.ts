@@ -199,5 +199,29 @@
         <source></source>
         <translation>Projects</translation>
     </message>
+    <message id="首頁">
+        <source></source>
+        <translation>Home</translation>
+    </message>
+    <message id="歷史紀錄">
+        <source></source>
+        <translation>History</translation>
+    </message>
+    <message id="字典">
+        <source></source>
+        <translation>Dictionary</translation>
+    </message>
+    <message id="模式">
+        <source></source>
+        <translation>Modes</translation>
+    </message>
+    <message id="帳戶">
+        <source></source>
+        <translation>Account</translation>
+    </message>
+    <message id="設定">
+        <source></source>
+        <translation>Settings</translation>
+    </message>
 </context>
 </TS>

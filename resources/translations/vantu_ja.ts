@@ -199,5 +199,29 @@
         <source></source>
         <translation>プロジェクト</translation>
     </message>
+    <message id="首頁">
+        <source></source>
+        <translation>ホーム</translation>
+    </message>
+    <message id="歷史紀錄">
+        <source></source>
+        <translation>履歴</translation>
+    </message>
+    <message id="字典">
+        <source></source>
+        <translation>辞書</translation>
+    </message>
+    <message id="模式">
+        <source></source>
+        <translation>モード</translation>
+    </message>
+    <message id="帳戶">
+        <source></source>
+        <translation>アカウント</translation>
+    </message>
+    <message id="設定">
+        <source></source>
+        <translation>設定</translation>
+    </message>
 </context>
 </TS>

@@ -199,5 +199,29 @@
         <source></source>
         <translation>프로젝트</translation>
     </message>
+    <message id="首頁">
+        <source></source>
+        <translation>홈</translation>
+    </message>
+    <message id="歷史紀錄">
+        <source></source>
+        <translation>기록</translation>
+    </message>
+    <message id="字典">
+        <source></source>
+        <translation>사전</translation>
+    </message>
+    <message id="模式">
+        <source></source>
+        <translation>모드</translation>
+    </message>
+    <message id="帳戶">
+        <source></source>
+        <translation>계정</translation>
+    </message>
+    <message id="設定">
+        <source></source>
+        <translation>설정</translation>
+    </message>
 </context>
 </TS>

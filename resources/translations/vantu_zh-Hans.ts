@@ -199,5 +199,29 @@
         <source></source>
         <translation>项目</translation>
     </message>
+    <message id="首頁">
+        <source></source>
+        <translation>首页</translation>
+    </message>
+    <message id="歷史紀錄">
+        <source></source>
+        <translation>历史记录</translation>
+    </message>
+    <message id="字典">
+        <source></source>
+        <translation>词典</translation>
+    </message>
+    <message id="模式">
+        <source></source>
+        <translation>模式</translation>
+    </message>
+    <message id="帳戶">
+        <source></source>
+        <translation>账户</translation>
+    </message>
+    <message id="設定">
+        <source></source>
+        <translation>设置</translation>
+    </message>
 </context>
 </TS>

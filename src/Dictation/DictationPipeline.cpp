@@ -10,6 +10,7 @@
 #include "Dictation/TranscriptionService.h"
 #include "Foundation/Log.h"
 #include "Foundation/NotificationCenter.h"
+#include "Foundation/NotificationNames.h"
 #include "Foundation/SettingsKeys.h"
 #include "Foundation/VantuError.h"
 #include "Localization/SpeechLanguage.h"
@@ -217,7 +218,7 @@ QCoro::Task<DictationPipeline::Outcome> DictationPipeline::run(Input input)
             qCWarning(lcOrchestrator).noquote() << QStringLiteral("Failed to save dictation record: %1").arg(describe(error));
         }
         outcome.record = record;
-        NotificationCenter::defaultCenter().post(QStringLiteral("dictationRecordSaved"));
+        NotificationCenter::defaultCenter().post(NotificationNames::dictationRecordSaved);
         if (saved) {
             qCInfo(lcOrchestrator).noquote() << QStringLiteral("Saved dictation record (%1 chars, %2s)")
                                                     .arg(characters)

@@ -1,6 +1,7 @@
 #include "Hotkeys/KeyShortcut.h"
 
 #include "Foundation/NotificationCenter.h"
+#include "Foundation/NotificationNames.h"
 #include "Foundation/SettingsKeys.h"
 #include "Foundation/UserDefaults.h"
 #include "Localization/Localized.h"
@@ -153,7 +154,7 @@ void KeyShortcut::save() const
 {
     if (const std::optional<QByteArray> json = toJSON())
         SettingsKeys::globalHotkeyShortcut.set(UserDefaults::standard(), *json);
-    NotificationCenter::defaultCenter().post(hotkeyShortcutChanged);
+    NotificationCenter::defaultCenter().post(NotificationNames::hotkeyShortcutChanged);
 }
 
 void KeyShortcut::migrateLegacyShortcut()

@@ -31,9 +31,6 @@ public:
     static constexpr quint64 optionFlag = 0x80000;
     static constexpr quint64 commandFlag = 0x100000;
 
-    // Posted by save() on the calling thread, without object or user info.
-    static inline const QString hotkeyShortcutChanged = QStringLiteral("hotkeyShortcutChanged");
-
     quint16 keyCode = 0;
     quint64 modifiers = 0;
     QList<quint16> modifierKeyCodes;

@@ -8,6 +8,7 @@ namespace vantu {
 class Accessibility;
 class AudioHardware;
 class CrashReporter;
+class KeyboardEventTap;
 class KeyboardLayout;
 class OutputVolumeControl;
 class Pasteboard;
@@ -28,6 +29,7 @@ namespace SystemPlatform {
 Accessibility& accessibility();
 AudioHardware& audioHardware();
 CrashReporter& crashReporter();
+KeyboardEventTap& keyboardEventTap();
 KeyboardLayout& keyboardLayout();
 OutputVolumeControl& outputVolume();
 Pasteboard& pasteboard();

@@ -4,6 +4,7 @@
 #include "Foundation/DetachedTask.h"
 #include "Foundation/Log.h"
 #include "Foundation/NotificationCenter.h"
+#include "Foundation/NotificationNames.h"
 #include "Foundation/SettingsKeys.h"
 #include "Foundation/UserDefaults.h"
 #include "Foundation/VantuError.h"
@@ -39,7 +40,6 @@ namespace vantu {
 
 namespace {
 
-const QString kAuthStateDidChange = QStringLiteral("authStateDidChange");
 // 256 random bits, base64url without padding: safe in a query and in a callback address.
 QString newSignInState()
 {
@@ -309,7 +309,7 @@ void AuthManager::handleCallback(const QString& address)
     qCInfo(lcAuth) << "Sign-in succeeded";
     updateCrashReporterUser();
     claimOrphanedRecords();
-    NotificationCenter::defaultCenter().post(kAuthStateDidChange);
+    NotificationCenter::defaultCenter().post(NotificationNames::authStateDidChange);
     startProfileFetch(callback->token, true);
 }
 
@@ -377,7 +377,7 @@ void AuthManager::signOut()
     if (m_neighbours.resetSyncState)
         m_neighbours.resetSyncState();
     CrashReporter::shared().setUser(std::nullopt);
-    NotificationCenter::defaultCenter().post(kAuthStateDidChange);
+    NotificationCenter::defaultCenter().post(NotificationNames::authStateDidChange);
     QPointer<AuthManager> self(this);
     QMetaObject::invokeMethod(this, [self] {
         if (self)

@@ -1,6 +1,7 @@
 // The stored shortcut: its JSON data under "globalHotkeyShortcut", the dictionary form of an older
 // release, the move of the oldest (Carbon) form, and the change notification.
 #include "Foundation/NotificationCenter.h"
+#include "Foundation/NotificationNames.h"
 #include "Foundation/SettingsKeys.h"
 #include "Foundation/UserDefaults.h"
 #include "Hotkeys/KeyShortcut.h"
@@ -28,7 +29,7 @@ protected:
         KeyboardLayout::setShared(&layout);
         SettingsKeys::globalHotkeyShortcut.remove(defaults());
         SettingsKeys::legacyToggleRecordingShortcut.remove(defaults());
-        NotificationCenter::defaultCenter().addObserver(KeyShortcut::hotkeyShortcutChanged, &owner,
+        NotificationCenter::defaultCenter().addObserver(NotificationNames::hotkeyShortcutChanged, &owner,
                                                         [this](const Notification&) { ++changes; });
     }
     void TearDown() override { KeyboardLayout::setShared(nullptr); }

@@ -266,11 +266,25 @@ public:
     bool isReadyToInstall() const override { return ready; }
     void checkInBackground() override { ++backgroundChecks; }
     void installAndRelaunch() override { ++installs; }
+    UpdateCheckState updateCheckState() const override { return checkState; }
+    void observeUpdateCheckState(QObject*, std::function<void()>) override {}
+    void checkForUpdates() override { ++userChecks; }
+    void showUpdateDialog() override { ++dialogShows; }
+    void startUpdater() override { ++updaterStarts; }
+    void setOrchestratorStateProvider(std::function<RecordingState()> provider) override
+    {
+        orchestratorStateProvider = std::move(provider);
+    }
 
     bool required = false;
     bool ready = false;
     int backgroundChecks = 0;
     int installs = 0;
+    UpdateCheckState checkState;
+    int userChecks = 0;
+    int dialogShows = 0;
+    int updaterStarts = 0;
+    std::function<RecordingState()> orchestratorStateProvider;
 };
 
 } // namespace vantu::test

@@ -6,6 +6,7 @@
 #include "Platform/Linux/PulseAudioHardware.h"
 #include "Platform/Linux/PulseOutputVolume.h"
 #include "Platform/Linux/TesseractRecognizer.h"
+#include "Platform/Linux/UnavailableKeyboardEventTap.h"
 #include "Platform/Linux/X11Pasteboard.h"
 #include "Platform/Linux/X11PermissionProbe.h"
 #include "Platform/Linux/X11Workspace.h"
@@ -42,6 +43,12 @@ CrashReporter& crashReporter()
     // Never destroyed: its signal handlers may run until the very end.
     static LinuxCrashReporter* const system = new LinuxCrashReporter();
     return *system;
+}
+
+KeyboardEventTap& keyboardEventTap()
+{
+    static UnavailableKeyboardEventTap system;
+    return system;
 }
 
 KeyboardLayout& keyboardLayout()
