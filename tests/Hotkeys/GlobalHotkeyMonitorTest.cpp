@@ -313,6 +313,7 @@ TEST_F(GlobalHotkeyMonitorTest, ATapTurnedOffBySystemIsTurnedBackOnAndTheEventPa
 {
     test::CapturedLog log;
     ASSERT_TRUE(monitor->start());
+    log.clear();
     EXPECT_FALSE(tap.send(KeyboardEventTap::tapDisabledByTimeout, 0, 0));
     EXPECT_FALSE(tap.send(KeyboardEventTap::tapDisabledByUserInput, 0, 0));
     EXPECT_EQ(tap.enableCount(), 2);
