@@ -517,8 +517,12 @@ QCoro::Task<void> SyncManager::pushDirty(CancellationToken cancellation)
         response.reset();
     }
     // A reset (sign-out) came while the request was out: these marks belong to that account, and
-    // nothing of it may reach the next one.
-    const bool accountEnded = generation != m_accountGeneration;
+    // nothing of it may reach the next one. Nor does its outcome count for the next account's
+    // back-off.
+    if (generation != m_accountGeneration) {
+        qCInfo(lcSync) << "pushDirty: the account was signed out meanwhile; its changes are dropped";
+        co_return;
+    }
 
     if (response) {
         setConsecutiveFailures(0);
@@ -536,16 +540,11 @@ QCoro::Task<void> SyncManager::pushDirty(CancellationToken cancellation)
     }
 
     setConsecutiveFailures(m_consecutiveFailures + 1);
-    if (!accountEnded)
-        mergeBack(snapshot);
+    mergeBack(snapshot);
     qCWarning(lcSync).noquote() << QStringLiteral("pushDirty failed (%1/%2): %3")
                                        .arg(m_consecutiveFailures)
                                        .arg(maximumRetries)
                                        .arg(redacted(failure));
-    if (accountEnded) {
-        qCInfo(lcSync) << "pushDirty: the account was signed out meanwhile; its changes are dropped";
-        co_return;
-    }
     if (m_consecutiveFailures >= maximumRetries) {
         qCWarning(lcSync) << "pushDirty: max retries reached, giving up until next user action";
         co_return;

@@ -259,6 +259,7 @@ TEST_F(SyncManagerTest, EveryKindOfFailedPushKeepsItsMarksForTheRetry)
         {"an answer that does not decode", FakeResponse::json(200, R"({"ok":"yes"})")},
         {"a connection dropped in the answer", FakeResponse::dropMidBody(FakeResponse::json(200, R"({"ok":true,"serverTime":"t"})"))},
     };
+    SettingsKeys::speechLanguage.set(m_defaults, QStringLiteral("ja"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         service.clearRequests();
@@ -399,7 +400,8 @@ TEST_F(SyncManagerTest, APullAsksSinceTheLastStoredServerTimeAndAFailedOneKeepsI
         service.enqueue("GET", pullPath, c.answer);
         run(m_manager.pull());
         ASSERT_EQ(pulls().size(), 1);
-        EXPECT_EQ(pulls().first().query().queryItemValue(QStringLiteral("since")), QStringLiteral("2026-02-10T14:00:00.000Z"));
+        EXPECT_EQ(pulls().first().query().queryItemValue(QStringLiteral("since"), QUrl::FullyDecoded),
+                  QStringLiteral("2026-02-10T14:00:00.000Z"));
         EXPECT_EQ(SettingsKeys::syncLastSyncTime.optionalValue(m_defaults), QStringLiteral("2026-02-10T14:00:00.000Z"));
         EXPECT_EQ(rawCount(QStringLiteral("SELECT count(*) FROM ZDICTIONARYWORD")), 0);
         EXPECT_TRUE(CapturedSyncLog::lines().last().startsWith(QStringLiteral("pull failed: ")));
@@ -476,13 +478,18 @@ TEST_F(SyncManagerTest, AResetWhileAPushWaitsForgetsTheMarksAndTheAccountsKeys)
 
 TEST_F(SyncManagerTest, A401SignsOutAndNothingIsSentWhileSignedOut)
 {
+    CapturedSyncLog log;
     connectSignIn();
     service.route("POST", pushPath, FakeResponse::json(401, R"({"error":"expired"})"));
     editWord(QStringLiteral("w"));
     expectPushAfter(3s);
-    ASSERT_TRUE(waitUntil([&] { return !m_auth.isAuthenticated() && m_manager.consecutiveFailures() == 1; }));
-    // The signed-out account's marks are not kept for whoever signs in next.
+    ASSERT_TRUE(waitUntil([&] { return CapturedSyncLog::lines().contains(
+                                    QStringLiteral("pushDirty: the account was signed out meanwhile; its changes are dropped")); }));
+    EXPECT_FALSE(m_auth.isAuthenticated());
+    // The signed-out account's marks are not kept for whoever signs in next, and its failure does
+    // not slow the next account's pushes.
     EXPECT_TRUE(m_manager.dirtyWords().isEmpty());
+    EXPECT_EQ(m_manager.consecutiveFailures(), 0);
 
     // Marks made while signed out stay, and wait.
     m_manager.markWordDirty(QStringLiteral("later"));
@@ -502,9 +509,9 @@ TEST_F(SyncManagerTest, ASignOutDuringAPullStoresNothingAndTheNextAccountSyncs)
     ASSERT_TRUE(service.waitForRequests(1));
 
     m_auth.signOut();
-    EXPECT_TRUE(waitUntil([&] { return service.openConnectionCount() == 0; }));
+    EXPECT_FALSE(requestRunning()) << "the signed-out account's pull is still out";
     // The next account signs in before the first run has wound down. Its sign-in also queues a
-    // sync of its own, which finds this one running and skips.
+    // sync of its own, which finds the one below running and skips.
     signIn("second-token", "b@example.com");
     EXPECT_TRUE(m_manager.isSyncing());
     auto second = std::make_shared<Outcome<void>>();
