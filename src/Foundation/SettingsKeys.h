@@ -167,7 +167,11 @@ struct Data : Key {
     KEY(Bool, keychainACLFixedV1, "KeychainACLFixedV1", false)                                             \
     /* sign-in opened in the browser and not yet answered (seconds since the epoch) */                    \
     KEY(Double, pendingSignInAt, "AuthManager.pendingSignInAt", 0.0)                                        \
-    KEY(String, pendingSignInState, "AuthManager.pendingSignInState")
+    KEY(String, pendingSignInState, "AuthManager.pendingSignInState")                                      \
+    /* sync: the server time of the last pull, the first full push, the change marks not yet pushed */    \
+    KEY(String, syncLastSyncTime, "SyncManager.lastSyncTime")                                              \
+    KEY(Bool, syncHasCompletedInitialPush, "SyncManager.hasCompletedInitialPush", false)                   \
+    KEY(Dictionary, syncPendingMarks, "SyncManager.pendingMarks")
 
 #define VANTU_SETTINGS_KEY_CONSTANT(Kind, identifier, ...) inline constexpr Kind identifier{__VA_ARGS__};
 VANTU_SETTINGS_KEYS(VANTU_SETTINGS_KEY_CONSTANT)

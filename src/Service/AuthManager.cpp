@@ -300,6 +300,16 @@ void AuthManager::handleCallback(const QString& address)
     // Spent: a second callback for this sign-in is refused.
     clearPendingSignIn();
 
+    // Another account over a signed-in one: the previous account's pending changes, sync times and
+    // synced rows go first, as at a sign-out, so that none of them reaches the new account.
+    if (storedEmail && !storedEmail->isEmpty() && callback->email && !callback->email->isEmpty()
+        && *storedEmail != *callback->email) {
+        qCInfo(lcAuth) << "Signing in to another account: the previous account's synced data is cleared";
+        if (m_neighbours.resetSyncState)
+            m_neighbours.resetSyncState();
+        clearLocalSyncedData();
+    }
+
     setAuthenticated(true);
     if (!sameAccount) {
         setUserName(std::nullopt);

@@ -29,7 +29,8 @@ class VantuAPIClient;
 // 15 minutes, cleared by the first accepted callback): no other page or program can sign the user
 // into an account of its choosing. The sign-in address carries a random `state` that the service
 // echoes in the callback; a callback with a state must carry the pending one. One without (a
-// service that does not echo it) is accepted as before and logged as unverified.
+// service that does not echo it) is accepted as before and logged as unverified. A callback for
+// another e-mail than the stored one resets sync and clears the synced rows before it signs in.
 class AuthManager : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isAuthenticated READ isAuthenticated NOTIFY isAuthenticatedChanged)

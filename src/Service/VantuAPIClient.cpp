@@ -420,17 +420,17 @@ QCoro::Task<void> VantuAPIClient::warmup()
         co_await std::move(hit);
 }
 
-QCoro::Task<SyncPushResponse> VantuAPIClient::syncPush(SyncPushRequest push)
+QCoro::Task<SyncPushResponse> VantuAPIClient::syncPush(SyncPushRequest push, CancellationToken cancellation)
 {
     QNetworkRequest request = makeRequest(kSyncPushPath, kDictationLimits);
     request.setRawHeader("Content-Type", "application/json");
     applyCommonHeaders(request);
-    const Answer answer = co_await send(request, "POST", push.encoded(), kDictationLimits, CancellationToken::none());
+    const Answer answer = co_await send(request, "POST", push.encoded(), kDictationLimits, cancellation);
     validate(answer);
     co_return SyncPushResponse::decode(answer.body);
 }
 
-QCoro::Task<SyncPullResponse> VantuAPIClient::syncPull(std::optional<QString> since)
+QCoro::Task<SyncPullResponse> VantuAPIClient::syncPull(std::optional<QString> since, CancellationToken cancellation)
 {
     QNetworkRequest request = makeRequest(kSyncPullPath, kSyncPullLimits);
     if (since) {
@@ -441,7 +441,7 @@ QCoro::Task<SyncPullResponse> VantuAPIClient::syncPull(std::optional<QString> si
         request.setUrl(url);
     }
     applyCommonHeaders(request);
-    const Answer answer = co_await send(request, "GET", std::nullopt, kSyncPullLimits, CancellationToken::none());
+    const Answer answer = co_await send(request, "GET", std::nullopt, kSyncPullLimits, cancellation);
     validate(answer);
     co_return SyncPullResponse::decode(answer.body);
 }

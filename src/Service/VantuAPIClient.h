@@ -69,8 +69,11 @@ public:
     QCoro::Task<void> reportEvent(QString eventType, std::optional<QJsonObject> metadata = std::nullopt);
     // Empty authenticated posts to the two dictation endpoints, at once; answers are ignored.
     QCoro::Task<void> warmup();
-    QCoro::Task<SyncPushResponse> syncPush(SyncPushRequest request);
-    QCoro::Task<SyncPullResponse> syncPull(std::optional<QString> since);
+    // A cancelled token aborts the request on the wire: the call ends in CancelledError.
+    QCoro::Task<SyncPushResponse> syncPush(SyncPushRequest request,
+                                           CancellationToken cancellation = CancellationToken::none());
+    QCoro::Task<SyncPullResponse> syncPull(std::optional<QString> since,
+                                           CancellationToken cancellation = CancellationToken::none());
 
     // Sets the common headers in their order; throws VantuAPIError::notAuthenticated (setting
     // nothing) without a non-empty stored token, or when the stored token is not a bearer token.

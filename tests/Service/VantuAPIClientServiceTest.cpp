@@ -445,23 +445,44 @@ TEST_F(VantuAPIClientServiceTest, AnAnswerOverItsCapIsADecodingError)
     }
 }
 
-TEST_F(VantuAPIClientServiceTest, CancelledTranscriptionClosesTheConnection)
+TEST_F(VantuAPIClientServiceTest, ACancelledRequestClosesItsConnection)
 {
-    service.route("POST", "/api/v1/transcribe", FakeResponse::hang());
-    CancellationToken cancellation;
-    auto task = client.transcribe("x", "zh", std::nullopt, {}, cancellation);
-    ASSERT_TRUE(service.waitForRequests(1));
-    ASSERT_EQ(service.openConnectionCount(), 1);
-    cancellation.cancel();
-    ASSERT_TRUE(waitUntil([&] { return task.isReady(); }));
-    EXPECT_NO_THROW((void)errorOf<CancelledError>(failure(std::move(task))));
-    EXPECT_TRUE(waitUntil([&] { return service.openConnectionCount() == 0; }));
+    struct Case {
+        const char* name;
+        QByteArray method;
+        QString path;
+        std::function<QCoro::Task<void>(CancellationToken)> call;
+    };
+    const Case cases[] = {
+        {"transcribe", "POST", "/api/v1/transcribe",
+         [this](CancellationToken token) -> QCoro::Task<void> {
+             (void)co_await client.transcribe("x", "zh", std::nullopt, {}, token);
+         }},
+        {"syncPush", "POST", "/api/v1/sync/push",
+         [this](CancellationToken token) -> QCoro::Task<void> { (void)co_await client.syncPush(SyncPushRequest{}, token); }},
+        {"syncPull", "GET", "/api/v1/sync/pull",
+         [this](CancellationToken token) -> QCoro::Task<void> { (void)co_await client.syncPull(std::nullopt, token); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clearRequests();
+        service.route(c.method, c.path, FakeResponse::hang());
+        CancellationToken cancellation;
+        auto outcome = std::make_shared<Outcome<void>>();
+        (void)collect(c.call(cancellation), outcome);
+        ASSERT_TRUE(service.waitForRequests(1));
+        ASSERT_EQ(service.openConnectionCount(), 1);
+        cancellation.cancel();
+        ASSERT_TRUE(waitUntil([&] { return outcome->done; }));
+        EXPECT_NO_THROW((void)errorOf<CancelledError>(outcome->error));
+        EXPECT_TRUE(waitUntil([&] { return service.openConnectionCount() == 0; }));
 
-    // Cancelled before the start: nothing is sent at all.
-    service.clearRequests();
-    const auto early = failure(client.transcribe("x", "zh", std::nullopt, {}, cancellation));
-    EXPECT_NO_THROW((void)errorOf<CancelledError>(early));
-    EXPECT_FALSE(service.waitForRequests(1, 200ms));
+        // Cancelled before the start: nothing is sent at all.
+        service.clearRequests();
+        EXPECT_NO_THROW((void)errorOf<CancelledError>(finish(c.call(cancellation))->error));
+        EXPECT_FALSE(service.waitForRequests(1, 200ms));
+    }
+    EXPECT_EQ(signOuts, 0);
 }
 
 TEST_F(VantuAPIClientServiceTest, DestroyingTheClientEndsEveryRequestInFlight)

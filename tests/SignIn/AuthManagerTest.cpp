@@ -399,6 +399,55 @@ TEST_F(AuthManagerTest, ACallbackForAnotherAccountForgetsTheCachedProfileFirst)
     EXPECT_EQ(manager.userEmail(), std::nullopt);
 }
 
+TEST_F(AuthManagerTest, ACallbackForAnotherKnownAccountResetsSyncAndClearsSyncedRowsFirst)
+{
+    struct Case {
+        const char* name;
+        const char* storedEmail; // null: none stored
+        const char* callback;
+        bool clears;
+    };
+    const Case cases[] = {
+        {"another e-mail", "old@x.y", "vantu://auth/callback?token=t2&email=new%40x.y", true},
+        {"the same e-mail", "old@x.y", "vantu://auth/callback?token=t2&email=old%40x.y", false},
+        {"no e-mail in the callback", "old@x.y", "vantu://auth/callback?token=t2", false},
+        {"none stored", nullptr, "vantu://auth/callback?token=t2&email=new%40x.y", false},
+    };
+    auto& context = container->mainContext();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        context.removeAll<DictionaryWord>();
+        context.removeAll<DictationRecord>();
+        context.insert(std::make_shared<DictionaryWord>(QStringLiteral("Vantu"), std::nullopt, false));
+        context.insert(std::make_shared<DictationRecord>(QStringLiteral("a"), QStringLiteral("A."), 1.0, 2, std::nullopt,
+                                                         std::nullopt, std::nullopt, std::nullopt, QStringLiteral("old@x.y")));
+        context.save();
+        keychain.save(QStringLiteral("t1"), Key::jwtToken);
+        if (c.storedEmail)
+            keychain.save(QString::fromUtf8(c.storedEmail), Key::userEmail);
+        else
+            keychain.remove(Key::userEmail);
+        resetCalls = 0;
+
+        manager.signIn();
+        // The reset and the clean-up are done when the new account is signed in, before any sync.
+        QObject::connect(&manager, &AuthManager::isAuthenticatedChanged, &observerOwner, [&] {
+            EXPECT_EQ(resetCalls, c.clears ? 1 : 0);
+            EXPECT_EQ(context.fetchCount<DictionaryWord>(), c.clears ? 0 : 1);
+        });
+        manager.handleCallback(QString::fromUtf8(c.callback));
+        QObject::disconnect(&manager, &AuthManager::isAuthenticatedChanged, &observerOwner, nullptr);
+        EXPECT_TRUE(manager.isAuthenticated());
+        EXPECT_EQ(stored(Key::jwtToken), QStringLiteral("t2"));
+        EXPECT_EQ(resetCalls, c.clears ? 1 : 0);
+        EXPECT_EQ(context.fetchCount<DictionaryWord>(), c.clears ? 0 : 1);
+        EXPECT_EQ(context.fetchCount<DictationRecord>(), 1); // history stays
+        settle();
+        manager.signOut();
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST_F(AuthManagerTest, AFailedKeychainSaveLeavesTheStateAsItWas)
 {
     CapturedLog log;

@@ -1,7 +1,8 @@
 #pragma once
 
 // A fresh store file and a private settings file per test, a test clock, and the sync manager over
-// them; helpers that put rows into the store and read requests back as JSON.
+// them (with a service client and a sign-in state over an in-memory secret store); helpers that put
+// rows into the store and read requests back as JSON.
 #include "Foundation/UserDefaults.h"
 #include "Models/AppBinding.h"
 #include "Models/DictationMode.h"
@@ -9,6 +10,10 @@
 #include "Models/DictionaryWord.h"
 #include "Models/StoreTestBase.h"
 #include "Models/URLBinding.h"
+#include "Platform/Fake/FakeSecretStore.h"
+#include "Service/AuthManager.h"
+#include "Service/KeychainManager.h"
+#include "Service/VantuAPIClient.h"
 #include "Support/TestSupport.h"
 #include "Sync/SyncManager.h"
 
@@ -122,7 +127,11 @@ protected:
     ScopedTestClock m_clock{QDateTime(QDate(2026, 2, 10), QTime(10, 30, 0, 250))};
     QTemporaryDir m_settingsDir;
     UserDefaults m_defaults{m_settingsDir.filePath(QStringLiteral("settings.json"))};
-    SyncManager m_manager{m_defaults};
+    FakeSecretStore m_secrets;
+    KeychainManager m_keychain{m_secrets, QStringLiteral("ai.vantu.keychain")};
+    VantuAPIClient m_client{m_keychain};
+    AuthManager m_auth{m_keychain, m_defaults};
+    SyncManager m_manager{m_client, m_auth, m_defaults};
 };
 
 } // namespace vantu::test

@@ -1,5 +1,9 @@
 // The synced settings: their JSON text in a push, and pulled entries written back into the user
 // defaults (which keys apply, which values are taken).
+#include "Platform/Fake/FakeSecretStore.h"
+#include "Service/AuthManager.h"
+#include "Service/KeychainManager.h"
+#include "Service/VantuAPIClient.h"
 #include "Support/TestSupport.h"
 #include "Sync/SyncManager.h"
 
@@ -25,7 +29,11 @@ protected:
     ScopedTestClock m_clock{QDateTime(QDate(2026, 2, 10), QTime(14, 0, 0, 250), QTimeZone::utc())};
     QTemporaryDir m_dir;
     UserDefaults m_defaults{m_dir.filePath(QStringLiteral("settings.json"))};
-    SyncManager m_manager{m_defaults};
+    FakeSecretStore m_secrets;
+    KeychainManager m_keychain{m_secrets, QStringLiteral("ai.vantu.keychain")};
+    VantuAPIClient m_client{m_keychain};
+    AuthManager m_auth{m_keychain, m_defaults};
+    SyncManager m_manager{m_client, m_auth, m_defaults};
 };
 
 TEST_F(SyncedPreferencesTest, TheSpeechLanguageIsPushedAsAJSONStringLiteralStampedNow)
@@ -168,7 +176,7 @@ TEST_F(SyncedPreferencesTest, AValuePushedFromOneMachineIsTakenOnAnother)
 
     QTemporaryDir otherDir;
     UserDefaults other(otherDir.filePath(QStringLiteral("settings.json")));
-    SyncManager otherManager(other);
+    SyncManager otherManager(m_client, m_auth, other);
     QList<SyncPreferencePull> pulled;
     for (const SyncPreferencePush& entry : *pushed)
         pulled.append({entry.key + QStringLiteral(":macos"), entry.value, entry.updatedAt});
