@@ -221,11 +221,11 @@ void CapsuleButton::applyProgress(double progress)
 {
     m_progress = progress;
     m_tooltip->setPresentation(progress, mix(tooltipStartScale, 1.0, progress));
-    if (progress > 0.0 && !m_tooltip->isVisible()) {
+    if (progress > 0.0 && m_tooltip->isHidden()) {
         placeTooltip();
         m_tooltip->show();
         m_tooltip->raise();
-    } else if (progress <= 0.0 && m_tooltip->isVisible()) {
+    } else if (progress <= 0.0 && !m_tooltip->isHidden()) {
         m_tooltip->hide();
     }
     update();

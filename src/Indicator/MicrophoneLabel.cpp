@@ -118,7 +118,7 @@ void MicrophoneLabel::setWarningHovered(bool hovered)
     m_warningHovered = hovered;
     // No animation: the advice shows and goes at once.
     const bool show = m_showWarning && m_warningHovered;
-    if (show == m_advice->isVisible())
+    if (show == !m_advice->isHidden())
         return;
     if (show) {
         placeAdvice();

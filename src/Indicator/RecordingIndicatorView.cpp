@@ -111,7 +111,7 @@ RecordingIndicatorView::RecordingIndicatorView(RecordingIndicatorViewModel* view
     m_meterSlot = new SoundWaveView(viewModel != nullptr ? viewModel->soundWaveView() : nullptr, this);
     m_microphoneLabel = new MicrophoneLabel(QString(), QStringLiteral("mic.fill"), false, false, this);
     m_modeLabel = new ModeLabel(QString(), false, call(&RecordingIndicatorViewModel::onModeLabelTap), false, this);
-    // The tooltips stand above everything else.
+    // Nothing shows until the model has a state to show.
     for (CapsuleButton* button : {m_cancel, m_confirm, m_close, m_signIn})
         button->hide();
     m_meterSlot->hide();
@@ -224,14 +224,14 @@ void RecordingIndicatorView::refresh()
         const int room = std::max(0, width() - 2 * errorPaddingH - errorGlyphSide - errorSpacing);
         m_middleText = textMetrics.elidedText(state.message(), Qt::ElideRight, room);
         const int messageWidth = textMetrics.horizontalAdvance(m_middleText);
-        const int contentHeight = std::max(errorGlyphSide, textMetrics.height());
+        const int lineHeight = std::max(errorGlyphSide, textMetrics.height());
         const int capsuleWidth = 2 * errorPaddingH + errorGlyphSide + errorSpacing + messageWidth;
-        const int capsuleHeight = 2 * errorPaddingV + contentHeight;
+        const int capsuleHeight = 2 * errorPaddingV + lineHeight;
         m_capsule = QRect((width() - capsuleWidth) / 2, height() - capsuleHeight, capsuleWidth, capsuleHeight);
         m_errorGlyph = QRect(m_capsule.left() + errorPaddingH, m_capsule.top() + (capsuleHeight - errorGlyphSide) / 2,
                              errorGlyphSide, errorGlyphSide);
         m_middle = QRect(m_errorGlyph.right() + 1 + errorSpacing, m_capsule.top() + errorPaddingV, messageWidth,
-                         contentHeight);
+                         lineHeight);
         m_meterSlot->hide();
     } else {
         m_capsule = QRect();
@@ -271,7 +271,7 @@ void RecordingIndicatorView::layoutChips(int capsuleTop, bool recording)
         const QSize size = m_modeLabel->sizeHint();
         m_modeLabel->setGeometry((width() - size.width()) / 2, bottom - size.height(), size.width(), size.height());
         bottom -= size.height() + stackSpacing;
-        m_modeLabel->setChipVisible(model->modeLabelVisible(), m_modeLabel->isVisible());
+        m_modeLabel->setChipVisible(model->modeLabelVisible(), !m_modeLabel->isHidden());
         m_modeLabel->show();
     } else {
         m_modeLabel->hide();
@@ -284,7 +284,7 @@ void RecordingIndicatorView::layoutChips(int capsuleTop, bool recording)
         const QSize size = m_microphoneLabel->sizeHint();
         m_microphoneLabel->setGeometry((width() - size.width()) / 2, bottom - size.height(), size.width(),
                                        size.height());
-        m_microphoneLabel->setChipVisible(model->micLabelVisible(), m_microphoneLabel->isVisible());
+        m_microphoneLabel->setChipVisible(model->micLabelVisible(), !m_microphoneLabel->isHidden());
         m_microphoneLabel->show();
     } else {
         m_microphoneLabel->hide();

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Indicator/SoundWaveNSView.h"
+
 #include <QPointer>
 #include <QWidget>
 
 namespace vantu {
-
-class SoundWaveNSView;
 
 // The slot of the capsule that shows the view model's one meter: it takes the existing meter in as
 // its child and fills itself with it, and gives it back (unparented, not deleted) when it goes, so
