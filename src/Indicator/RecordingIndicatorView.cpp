@@ -205,7 +205,7 @@ void RecordingIndicatorView::refresh()
                          m_capsule.top() + rowPaddingV, middleWidth, meterHeight);
         layoutButtonRow(m_capsule, middleWidth, m_cancel, m_confirm);
         m_confirm->setInvisible(processing);
-        m_meterSlot->setGeometry(m_middle);
+        m_meterSlot->place(m_middle);
         m_meterSlot->setVisible(recording && revealed);
     } else if (prompt) {
         const int room = std::max(0, width() - fixedRowWidth);

@@ -153,7 +153,9 @@ bool SoundWaveNSView::isAnimating() const
         return false;
     const qint64 now = nowMilliseconds();
     return std::any_of(m_bars.begin(), m_bars.end(),
-                       [now](const Bar& bar) { return bar.durationMs > 0 && now < bar.startMs + bar.durationMs; });
+                       [now](const Bar& bar) {
+                           return bar.from != bar.to && bar.durationMs > 0 && now < bar.startMs + bar.durationMs;
+                       });
 }
 
 void SoundWaveNSView::paintEvent(QPaintEvent*)

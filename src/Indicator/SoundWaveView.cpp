@@ -27,6 +27,13 @@ SoundWaveView::~SoundWaveView()
     }
 }
 
+void SoundWaveView::place(const QRect& geometry)
+{
+    setGeometry(geometry);
+    if (m_nsView != nullptr && m_nsView->parent() == this)
+        m_nsView->setGeometry(rect());
+}
+
 void SoundWaveView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);

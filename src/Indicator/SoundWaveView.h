@@ -18,6 +18,10 @@ public:
 
     SoundWaveNSView* nsView() const { return m_nsView; }
 
+    // Places the slot and sizes the meter to it at once, shown or not: a meter with no width
+    // ignores the level.
+    void place(const QRect& geometry);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

@@ -171,11 +171,14 @@ TEST(SoundWaveView, HostsTheOneMeterAndGivesItBack)
     QPointer<SoundWaveNSView> alive(&meter);
     {
         auto slot = std::make_unique<SoundWaveView>(&meter);
-        slot->resize(67, 20);
+        slot->place(QRect(10, 5, 67, 20));
         EXPECT_EQ(meter.parentWidget(), slot.get());
-        EXPECT_EQ(meter.size(), QSize(67, 20));
-        slot->resize(0, 20);
+        EXPECT_EQ(meter.geometry(), QRect(0, 0, 67, 20));
+        // Folded, the meter has no width and takes no level.
+        slot->place(QRect(10, 5, 0, 20));
         EXPECT_EQ(meter.width(), 0);
+        meter.update(1.0f);
+        EXPECT_EQ(meter.noiseTime(), 42.0);
     }
     ASSERT_FALSE(alive.isNull());
     EXPECT_EQ(meter.parentWidget(), nullptr);
