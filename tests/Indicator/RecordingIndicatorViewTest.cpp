@@ -60,6 +60,8 @@ protected:
         model.setWaveRevealed(true);
         model.revealMicLabel(true);
         model.revealModeLabel(true);
+        // The chips fade in over 0.6 s.
+        ASSERT_TRUE(test::waitUntil([&] { return !view->microphoneLabel()->isFading() && !view->modeLabel()->isFading(); }));
     }
 
     // Where a point of the view lies in the window.
