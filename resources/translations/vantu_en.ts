@@ -223,5 +223,29 @@
         <source></source>
         <translation>Settings</translation>
     </message>
+    <message id="取消">
+        <source></source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="完成並插入">
+        <source></source>
+        <translation>Finish and insert</translation>
+    </message>
+    <message id="關閉">
+        <source></source>
+        <translation>Close</translation>
+    </message>
+    <message id="處理中">
+        <source></source>
+        <translation>Processing</translation>
+    </message>
+    <message id="· 手動">
+        <source></source>
+        <translation>· Manual</translation>
+    </message>
+    <message id="藍牙耳機建議開啟「麥克風待命」以消除錄音延遲">
+        <source></source>
+        <translation>For Bluetooth headsets, turn on “Microphone standby” to avoid recording delay</translation>
+    </message>
 </context>
 </TS>

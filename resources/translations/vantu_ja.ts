@@ -223,5 +223,29 @@
         <source></source>
         <translation>設定</translation>
     </message>
+    <message id="取消">
+        <source></source>
+        <translation>キャンセル</translation>
+    </message>
+    <message id="完成並插入">
+        <source></source>
+        <translation>完了して挿入</translation>
+    </message>
+    <message id="關閉">
+        <source></source>
+        <translation>閉じる</translation>
+    </message>
+    <message id="處理中">
+        <source></source>
+        <translation>処理中</translation>
+    </message>
+    <message id="· 手動">
+        <source></source>
+        <translation>· 手動</translation>
+    </message>
+    <message id="藍牙耳機建議開啟「麥克風待命」以消除錄音延遲">
+        <source></source>
+        <translation>Bluetooth ヘッドセットでは「マイク待機」をオンにすると録音の遅延がなくなります</translation>
+    </message>
 </context>
 </TS>

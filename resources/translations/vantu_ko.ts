@@ -223,5 +223,29 @@
         <source></source>
         <translation>설정</translation>
     </message>
+    <message id="取消">
+        <source></source>
+        <translation>취소</translation>
+    </message>
+    <message id="完成並插入">
+        <source></source>
+        <translation>완료 후 삽입</translation>
+    </message>
+    <message id="關閉">
+        <source></source>
+        <translation>닫기</translation>
+    </message>
+    <message id="處理中">
+        <source></source>
+        <translation>처리 중</translation>
+    </message>
+    <message id="· 手動">
+        <source></source>
+        <translation>· 수동</translation>
+    </message>
+    <message id="藍牙耳機建議開啟「麥克風待命」以消除錄音延遲">
+        <source></source>
+        <translation>블루투스 헤드셋은 「마이크 대기」를 켜면 녹음 지연이 사라집니다</translation>
+    </message>
 </context>
 </TS>

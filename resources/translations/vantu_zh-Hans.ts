@@ -223,5 +223,29 @@
         <source></source>
         <translation>设置</translation>
     </message>
+    <message id="取消">
+        <source></source>
+        <translation>取消</translation>
+    </message>
+    <message id="完成並插入">
+        <source></source>
+        <translation>完成并插入</translation>
+    </message>
+    <message id="關閉">
+        <source></source>
+        <translation>关闭</translation>
+    </message>
+    <message id="處理中">
+        <source></source>
+        <translation>处理中</translation>
+    </message>
+    <message id="· 手動">
+        <source></source>
+        <translation>· 手动</translation>
+    </message>
+    <message id="藍牙耳機建議開啟「麥克風待命」以消除錄音延遲">
+        <source></source>
+        <translation>蓝牙耳机建议开启“麦克风待命”以消除录音延迟</translation>
+    </message>
 </context>
 </TS>
