@@ -7,6 +7,7 @@ namespace vantu {
 
 class Accessibility;
 class AudioHardware;
+class AudioPlayer;
 class CrashReporter;
 class KeyboardLayout;
 class OutputVolumeControl;
@@ -15,6 +16,7 @@ class PermissionProbe;
 class SecretStore;
 class SyntheticKeyboard;
 class TextRecognizer;
+class WAVFile;
 class WindowCapture;
 class Workspace;
 
@@ -27,6 +29,8 @@ namespace SystemPlatform {
 
 Accessibility& accessibility();
 AudioHardware& audioHardware();
+// A new player of `file` on the default output.
+std::unique_ptr<AudioPlayer> makeAudioPlayer(const WAVFile& file);
 CrashReporter& crashReporter();
 KeyboardLayout& keyboardLayout();
 OutputVolumeControl& outputVolume();
