@@ -68,15 +68,22 @@ QCoro::Task<PolishOutput> PolishService::polish(QString transcript, QString loca
     QString rules = PolishPrompts::polishingRules(locale);
     if (!vocabulary.isEmpty())
         rules += PolishPrompts::categorizedVocabularySection(vocabulary, locale);
-    QList<QMap<QString, QString>> messages;
-    for (const QVariantMap& message : buildMessages(rules, transcript, locale, outputLocale, screenText, customInstructions)) {
+    co_return co_await send(buildMessages(rules, transcript, locale, outputLocale, screenText, customInstructions), locale,
+                            screenText.has_value(), std::move(cancellation));
+}
+
+QCoro::Task<PolishOutput> PolishService::send(QList<QVariantMap> messages, std::optional<QString> language,
+                                              std::optional<bool> hasScreenContext, CancellationToken cancellation)
+{
+    QList<QMap<QString, QString>> entries;
+    for (const QVariantMap& message : messages) {
         QMap<QString, QString> entry;
         for (auto it = message.constBegin(); it != message.constEnd(); ++it)
             entry.insert(it.key(), it.value().toString());
-        messages.append(entry);
+        entries.append(entry);
     }
     VantuAPIClient& client = m_client ? *m_client : VantuAPIClient::shared();
-    co_return co_await client.polish(std::move(messages), locale, screenText.has_value(), std::move(cancellation));
+    co_return co_await client.polish(std::move(entries), std::move(language), hasScreenContext, std::move(cancellation));
 }
 
 } // namespace vantu

@@ -31,6 +31,11 @@ public:
                                      QList<VocabularyGroup> vocabulary,
                                      CancellationToken cancellation = CancellationToken::none());
 
+    // The client's polish request for messages the caller built (with buildMessages()).
+    QCoro::Task<PolishOutput> send(QList<QVariantMap> messages, std::optional<QString> language,
+                                   std::optional<bool> hasScreenContext,
+                                   CancellationToken cancellation = CancellationToken::none());
+
     // The chat messages of a polish request, each {"role": "system"|"user"|"assistant",
     // "content": text}, in order:
     //   system (the translation system prompt for the output locale when translation is in force,

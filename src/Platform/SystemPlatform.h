@@ -7,6 +7,7 @@ namespace vantu {
 
 class Accessibility;
 class AudioHardware;
+class AudioPlayer;
 class CrashReporter;
 class KeyboardEventTap;
 class KeyboardLayout;
@@ -16,6 +17,7 @@ class PermissionProbe;
 class SecretStore;
 class SyntheticKeyboard;
 class TextRecognizer;
+class WAVFile;
 class WindowCapture;
 class Workspace;
 
@@ -28,6 +30,8 @@ namespace SystemPlatform {
 
 Accessibility& accessibility();
 AudioHardware& audioHardware();
+// A new player of `file` on the default output.
+std::unique_ptr<AudioPlayer> makeAudioPlayer(const WAVFile& file);
 CrashReporter& crashReporter();
 KeyboardEventTap& keyboardEventTap();
 KeyboardLayout& keyboardLayout();

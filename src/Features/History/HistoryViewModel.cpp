@@ -1,8 +1,14 @@
 #include "Features/History/HistoryViewModel.h"
 
+#include "Audio/OGGOpusDecoder.h"
+#include "Dictation/Glossary.h"
+#include "Dictation/Graphemes.h"
+#include "Dictation/PolishPrompts.h"
 #include "Foundation/Clock.h"
 #include "Foundation/DetachedTask.h"
 #include "Foundation/Log.h"
+#include "Foundation/SettingsKeys.h"
+#include "Localization/SpeechLanguage.h"
 #include "Models/ModelContainer.h"
 #include "Models/ModelContext.h"
 #include "Service/AuthManager.h"
@@ -68,6 +74,12 @@ QCoro::Task<void> awaitPage(QPointer<HistoryViewModel> model, QPointer<ModelCont
         apply(*context, page.result());
 }
 
+// A task that has nothing to do.
+QCoro::Task<void> nothingToDo()
+{
+    co_return;
+}
+
 QCoro::Task<void> awaitDeletion(QPointer<HistoryViewModel> model, QFuture<void> deletion,
                                 std::function<void()> finish)
 {
@@ -80,6 +92,13 @@ QCoro::Task<void> awaitDeletion(QPointer<HistoryViewModel> model, QFuture<void> 
 
 HistoryViewModel::HistoryViewModel(QObject* parent)
     : QObject(parent)
+{
+}
+
+HistoryViewModel::HistoryViewModel(VantuAPIClient& client, QObject* parent)
+    : QObject(parent)
+    , m_transcriptionService(&client)
+    , m_polishService(&client)
 {
 }
 
@@ -277,19 +296,175 @@ void HistoryViewModel::finishDeletion()
 
 // MARK: - Playback
 
+void HistoryViewModel::togglePlayback(const std::shared_ptr<DictationRecord>& record)
+{
+    if (!record)
+        return;
+    const PersistentIdentifier id = record->persistentModelID();
+    if (m_playingRecordID.isValid() && m_playingRecordID == id) {
+        if (m_player && m_player->isPlaying()) {
+            m_player->pause();
+            setPlaying(false);
+            stopProgressTimer();
+            return;
+        }
+        if (m_player)
+            m_player->play();
+        setPlaying(true);
+        startProgressTimer();
+        return;
+    }
+
+    stopPlayback();
+    std::optional<QByteArray> audio = record->audioData();
+    if (!audio)
+        audio = record->sttData();
+    if (!audio)
+        return;
+    QByteArray bytes = *audio;
+    if (bytes.startsWith("OggS")) {
+        // Undecodable Ogg goes to the player as it is, which refuses it.
+        if (std::optional<QByteArray> wav = OGGOpusDecoder::decodeToWAV(bytes))
+            bytes = std::move(*wav);
+    }
+    std::unique_ptr<AudioPlayer> player = AudioPlayer::create(bytes);
+    if (!player)
+        return;
+    AudioPlayer* const current = player.get();
+    connect(current, &AudioPlayer::didFinishPlaying, this,
+            [this, current](bool successfully) { audioPlayerDidFinishPlaying(current, successfully); });
+    current->setVolume(1.0f);
+    m_player = std::move(player);
+    current->play();
+    Q_EMIT playerChanged();
+    setPlaybackDuration(current->duration());
+    setPlayingRecordID(id);
+    setPlaying(true);
+    startProgressTimer();
+}
+
+void HistoryViewModel::seek(double fraction)
+{
+    if (!m_player)
+        return;
+    const double time = fraction * m_player->duration();
+    m_player->setCurrentTime(time);
+    setPlaybackCurrentTime(time);
+    setPlaybackProgress(fraction);
+}
+
 void HistoryViewModel::stopPlayback()
 {
+    if (m_player) {
+        std::unique_ptr<AudioPlayer> player = std::move(m_player);
+        player->stop();
+        Q_EMIT playerChanged();
+    }
     setPlayingRecordID({});
     setPlaying(false);
     setPlaybackProgress(0);
     setPlaybackCurrentTime(0);
     setPlaybackDuration(0);
-    if (m_progressTimer) {
-        m_progressTimer->stop();
-        m_progressTimer->deleteLater();
-        m_progressTimer = nullptr;
-        Q_EMIT progressTimerChanged();
+    stopProgressTimer();
+}
+
+void HistoryViewModel::startProgressTimer()
+{
+    stopProgressTimer();
+    m_progressTimer = Clock::shared().createTimer(this);
+    connect(m_progressTimer, &Timer::timeout, this, [this] {
+        if (!m_player)
+            return;
+        const double time = m_player->currentTime();
+        const double duration = m_player->duration();
+        setPlaybackCurrentTime(time);
+        setPlaybackProgress(duration > 0 ? time / duration : 0);
+    });
+    m_progressTimer->start(progressInterval);
+    Q_EMIT progressTimerChanged();
+}
+
+void HistoryViewModel::stopProgressTimer()
+{
+    if (!m_progressTimer)
+        return;
+    m_progressTimer->stop();
+    m_progressTimer->deleteLater();
+    m_progressTimer = nullptr;
+    Q_EMIT progressTimerChanged();
+}
+
+void HistoryViewModel::audioPlayerDidFinishPlaying(AudioPlayer* player, bool successfully)
+{
+    Q_UNUSED(successfully);
+    // Queued, as the end may be reported while the player is busy. By the time it runs the user may
+    // have started another record, whose playback must go on.
+    const QPointer<AudioPlayer> reporter(player);
+    QMetaObject::invokeMethod(
+        this,
+        [this, reporter] {
+            if (reporter && reporter == m_player.get())
+                stopPlayback();
+        },
+        Qt::QueuedConnection);
+}
+
+// MARK: - Re-transcription
+
+QCoro::Task<void> HistoryViewModel::retranscribe(std::shared_ptr<DictationRecord> record, ModelContext& context)
+{
+    // Checked and set before anything waits, so that two requests cannot both start a run.
+    if (!record)
+        return nothingToDo();
+    std::optional<QByteArray> audio = record->sttData();
+    if (!audio)
+        audio = record->audioData();
+    if (!audio || m_retranscribingRecordID.isValid())
+        return nothingToDo();
+    const PersistentIdentifier id = record->persistentModelID();
+    setRetranscribingRecordID(id);
+    return runRetranscription(QPointer<HistoryViewModel>(this), id, std::move(*audio), QPointer<ModelContext>(&context),
+                              m_transcriptionService, m_polishService);
+}
+
+QCoro::Task<void> HistoryViewModel::runRetranscription(QPointer<HistoryViewModel> model, PersistentIdentifier id,
+                                                       QByteArray audio, QPointer<ModelContext> context,
+                                                       TranscriptionService transcription, PolishService polish)
+{
+    try {
+        std::optional<QString> glossaryLine;
+        QStringList glossaryWords;
+        if (context)
+            glossaryLine = co_await Glossary::glossaryPromptLine(*context);
+        if (context)
+            glossaryWords = co_await Glossary::mergedVocabulary(*context);
+
+        const QString language = SettingsKeys::speechLanguage.value();
+        const QString transcriptionLanguage = PolishPrompts::languageFamily(SpeechLanguage::find(language).localeCode);
+        const TranscriptionResult result =
+            co_await transcription.transcribe(std::move(audio), transcriptionLanguage, glossaryLine, {});
+        const QString transcript = result.text;
+        if (!transcript.isEmpty()) {
+            QString rules = PolishPrompts::polishingRules(language);
+            if (!glossaryWords.isEmpty())
+                rules += PolishPrompts::vocabularySection(glossaryWords, language);
+            const PolishOutput output = co_await polish.send(
+                PolishService::buildMessages(rules, transcript, language, std::nullopt, std::nullopt, std::nullopt),
+                language, false);
+            // The record may have been deleted meanwhile: it is written only while it is still there.
+            if (context) {
+                if (const auto record = context->model<DictationRecord>(id)) {
+                    record->setRawTranscript(transcript);
+                    record->setPolishedText(output.text);
+                    record->setCharacterCount(Graphemes::count(output.text));
+                }
+            }
+        }
+    } catch (...) {
+        // A failed request (or store lookup) leaves the record as it was.
     }
+    if (model)
+        model->setRetranscribingRecordID({});
 }
 
 // MARK: - Setters
@@ -381,6 +556,14 @@ void HistoryViewModel::setPlaying(bool value)
         return;
     m_isPlaying = value;
     Q_EMIT isPlayingChanged();
+}
+
+void HistoryViewModel::setRetranscribingRecordID(const PersistentIdentifier& id)
+{
+    if (m_retranscribingRecordID == id)
+        return;
+    m_retranscribingRecordID = id;
+    Q_EMIT retranscribingRecordIDChanged();
 }
 
 } // namespace vantu

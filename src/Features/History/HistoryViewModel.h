@@ -1,11 +1,12 @@
 #pragma once
 
 #include "Dictation/PolishService.h"
-#include "Foundation/Clock.h"
 #include "Dictation/TranscriptionService.h"
+#include "Foundation/Clock.h"
 #include "Models/DictationRecord.h"
 #include "Models/PersistentIdentifier.h"
 #include "Models/Predicate.h"
+#include "Platform/AudioPlayer.h"
 
 #include <QList>
 #include <QLoggingCategory>
@@ -16,18 +17,20 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <qcorotask.h>
 
 namespace vantu {
 
 class ModelContainer;
 class ModelContext;
+class VantuAPIClient;
 
 using DictationRecordList = QList<std::shared_ptr<DictationRecord>>;
 
 // The model of the history screen: the signed-in user's dictations, newest first, in pages of 50,
-// narrowed by the search text; deletion of one record or of every record in the store; and the
-// playback fields of a record's kept recording. Lives on the GUI thread; every operation takes the
-// store's main context.
+// narrowed by the search text; deletion of one record or of every record in the store; the playback
+// of a record's audio; and the re-transcription of a record. Lives on the GUI thread; every
+// operation on the store takes the store's main context.
 //
 // Pages without search text are fetched on the GUI thread (on the time index, 50 rows). A searched
 // page may have to scan every record, so it runs on a context of its own on a worker thread (the
@@ -35,6 +38,15 @@ using DictationRecordList = QList<std::shared_ptr<DictationRecord>>;
 // thread only when no newer first page was asked for meanwhile. Clearing the history deletes on a
 // worker thread too: the list is empty at once, `isDeletingAll` is true until the store is done,
 // and a first page asked for meanwhile is loaded when it is.
+//
+// Playback: one record at a time, through the platform's AudioPlayer, from the record's kept audio
+// (else its uploaded audio; Ogg/Opus decoded to WAV first). The position is published every
+// `progressInterval` on Foundation's clock, only while playing. The end of the audio stops playback,
+// unless another record has been started since that player reported it.
+//
+// Re-transcription: one run at a time. A run outlives the screen: it holds the services and the
+// context it works through, touches this object only while it exists, and before writing looks the
+// record up again, so that a record deleted meanwhile is not brought back.
 //
 // Properties notify only when their value changes (`records`: other rows or another order).
 class HistoryViewModel : public QObject {
@@ -53,13 +65,17 @@ class HistoryViewModel : public QObject {
     Q_PROPERTY(double playbackCurrentTime READ playbackCurrentTime NOTIFY playbackCurrentTimeChanged)
     Q_PROPERTY(double playbackDuration READ playbackDuration NOTIFY playbackDurationChanged)
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
+    Q_PROPERTY(vantu::AudioPlayer* player READ player NOTIFY playerChanged)
     Q_PROPERTY(vantu::Timer* progressTimer READ progressTimer NOTIFY progressTimerChanged)
     Q_PROPERTY(vantu::PersistentIdentifier retranscribingRecordID READ retranscribingRecordID NOTIFY retranscribingRecordIDChanged)
 public:
     static constexpr int pageSize = 50;
     static constexpr std::chrono::milliseconds searchDelay{300};
+    static constexpr std::chrono::milliseconds progressInterval{50};
 
     explicit HistoryViewModel(QObject* parent = nullptr);
+    // Re-transcriptions go through `client` instead of VantuAPIClient::shared().
+    explicit HistoryViewModel(VantuAPIClient& client, QObject* parent = nullptr);
     ~HistoryViewModel() override;
 
     const DictationRecordList& records() const { return m_records; }
@@ -79,6 +95,7 @@ public:
     double playbackCurrentTime() const { return m_playbackCurrentTime; }
     double playbackDuration() const { return m_playbackDuration; }
     bool isPlaying() const { return m_isPlaying; }
+    AudioPlayer* player() const { return m_player.get(); }
     Timer* progressTimer() const { return m_progressTimer; }
     // An invalid identifier when no record is being transcribed again.
     PersistentIdentifier retranscribingRecordID() const { return m_retranscribingRecordID; }
@@ -96,7 +113,22 @@ public:
     void remove(const std::shared_ptr<DictationRecord>& record, ModelContext& context);
     // Deletes every record in the store, of every account.
     void deleteAll(ModelContext& context);
+    // Plays, pauses or resumes the record's audio; another record's playback stops first.
+    void togglePlayback(const std::shared_ptr<DictationRecord>& record);
+    // Moves the position to `fraction` of the duration (not clamped here); nothing while stopped.
+    void seek(double fraction);
     void stopPlayback();
+    // (Re)starts the position timer.
+    void startProgressTimer();
+    // The player's end of audio: stops playback on the next event-loop turn, if `player` is still
+    // the current one then.
+    void audioPlayerDidFinishPlaying(AudioPlayer* player, bool successfully);
+
+    // Transcribes and polishes the record's audio again (uploaded audio preferred) and overwrites
+    // its raw transcript, polished text and character count; the main context's autosave stores
+    // them. Nothing happens without audio or while another run is busy; a failure leaves the
+    // record as it was. Never throws.
+    QCoro::Task<void> retranscribe(std::shared_ptr<DictationRecord> record, ModelContext& context);
 
     // Tests: runs on the deletion's worker thread before it deletes (to hold it at a gate).
     void setDeletionGateForTesting(std::function<void()> gate) { m_deletionGate = std::move(gate); }
@@ -116,6 +148,7 @@ Q_SIGNALS:
     void isPlayingChanged();
     void progressTimerChanged();
     void retranscribingRecordIDChanged();
+    void playerChanged();
 
 private:
     // Rows of a page fetched on a worker context, by identifier; none when the fetch failed.
@@ -135,6 +168,12 @@ private:
     void setPlaybackCurrentTime(double value);
     void setPlaybackDuration(double value);
     void setPlaying(bool value);
+    void setRetranscribingRecordID(const PersistentIdentifier& id);
+    void stopProgressTimer();
+
+    static QCoro::Task<void> runRetranscription(QPointer<HistoryViewModel> model, PersistentIdentifier id,
+                                                QByteArray audio, QPointer<ModelContext> context,
+                                                TranscriptionService transcription, PolishService polish);
 
     DictationRecordList m_records;
     bool m_hasMore = true;
@@ -155,6 +194,7 @@ private:
     double m_playbackCurrentTime = 0;
     double m_playbackDuration = 0;
     bool m_isPlaying = false;
+    std::unique_ptr<AudioPlayer> m_player;
     Timer* m_progressTimer = nullptr;
     PersistentIdentifier m_retranscribingRecordID;
     TranscriptionService m_transcriptionService;

@@ -1,6 +1,7 @@
 #include "Platform/SystemPlatform.h"
 
 #include "Platform/Linux/AtspiAccessibility.h"
+#include "Platform/Linux/AudioSinkPlayer.h"
 #include "Platform/Linux/LibsecretStore.h"
 #include "Platform/Linux/LinuxCrashReporter.h"
 #include "Platform/Linux/PulseAudioHardware.h"
@@ -36,6 +37,11 @@ AudioHardware& audioHardware()
         return hardware;
     }();
     return *system;
+}
+
+std::unique_ptr<AudioPlayer> makeAudioPlayer(const WAVFile& file)
+{
+    return std::make_unique<AudioSinkPlayer>(file);
 }
 
 CrashReporter& crashReporter()
