@@ -8,8 +8,12 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
 #include <QScrollBar>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <cmath>
+#include <memory>
 
 namespace vantu {
 
@@ -95,20 +99,37 @@ PromptCardView::PromptCardView(const QString& title, const QString& message, con
     m_titleRow->addWidget(m_dismissButton, 0, Qt::AlignTop);
     column->addLayout(m_titleRow);
 
-    // Message row, in a scroll area that only scrolls when the card is held below its full height.
-    m_messageLabel = makeTextLabel(message, messagePixelSize, QFont::Normal,
-                                   Theme::withOpacity(Qt::white, messageOpacity), this);
-    m_messageArea = new QScrollArea(this);
-    m_messageArea->setFrameShape(QFrame::NoFrame);
-    m_messageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_messageArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_messageArea->setWidgetResizable(true);
-    m_messageArea->setFocusPolicy(Qt::NoFocus);
-    m_messageArea->setAutoFillBackground(false);
-    m_messageArea->viewport()->setAutoFillBackground(false);
-    m_messageArea->setWidget(m_messageLabel);
-    m_messageArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
-    column->addWidget(m_messageArea, 1);
+    // Message row: it wraps at word boundaries, and anywhere inside a word longer than a line (an
+    // address in a copied dictation), and scrolls only when the card is held below its full height.
+    m_messageView = new QTextEdit(this);
+    m_messageView->setReadOnly(true);
+    m_messageView->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_messageView->setFocusPolicy(Qt::NoFocus);
+    m_messageView->setFrameShape(QFrame::NoFrame);
+    m_messageView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_messageView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_messageView->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_messageView->setAutoFillBackground(false);
+    m_messageView->viewport()->setAutoFillBackground(false);
+    m_messageView->viewport()->setCursor(Qt::ArrowCursor);
+    m_messageView->document()->setDocumentMargin(0);
+    QFont messageFont = m_messageView->font();
+    messageFont.setPixelSize(messagePixelSize);
+    m_messageView->setFont(messageFont);
+    m_messageView->document()->setDefaultFont(messageFont);
+    QPalette messagePalette = m_messageView->palette();
+    messagePalette.setColor(QPalette::Text, Theme::withOpacity(Qt::white, messageOpacity));
+    messagePalette.setColor(QPalette::Base, Qt::transparent);
+    m_messageView->setPalette(messagePalette);
+    // A slim light bar instead of the desktop style's arrows, which look heavy on the dark card.
+    m_messageView->verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { width: 6px; margin: 0; background: transparent; }"
+        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 64); border-radius: 3px; min-height: 24px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+    m_messageView->setPlainText(message);
+    m_messageView->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    column->addWidget(m_messageView, 1);
 
     // Button row: secondary before primary, at the trailing edge.
     m_buttonRow = new QHBoxLayout;
@@ -134,7 +155,11 @@ int PromptCardView::heightForWidth(int width) const
 {
     const int inner = width - 2 * padding;
     const int title = m_titleRow->hasHeightForWidth() ? m_titleRow->heightForWidth(inner) : m_titleRow->sizeHint().height();
-    const int message = m_messageLabel->heightForWidth(inner);
+    // Laid out on a copy, so that measuring never disturbs the text on screen.
+    const std::unique_ptr<QTextDocument> layout(m_messageView->document()->clone());
+    layout->setDefaultFont(m_messageView->document()->defaultFont());
+    layout->setTextWidth(inner);
+    const int message = int(std::ceil(layout->size().height()));
     return 2 * padding + title + rowSpacing + message + rowSpacing + m_buttonRow->sizeHint().height();
 }
 

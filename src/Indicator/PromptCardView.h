@@ -8,7 +8,7 @@
 
 class QHBoxLayout;
 class QLabel;
-class QScrollArea;
+class QTextEdit;
 
 namespace vantu {
 
@@ -40,9 +40,9 @@ public:
     PromptCardButton* dismissButton() const { return m_dismissButton; }
     // Null when the card has no secondary action.
     PromptCardButton* secondaryButton() const { return m_secondaryButton; }
-    QScrollArea* messageArea() const { return m_messageArea; }
     QLabel* titleLabel() const { return m_titleLabel; }
-    QLabel* messageLabel() const { return m_messageLabel; }
+    // The message, read-only; it scrolls when the card is held below its full height.
+    QTextEdit* messageView() const { return m_messageView; }
 
     bool isActionHovered() const;
     bool isSecondaryHovered() const;
@@ -55,8 +55,7 @@ private:
     QHBoxLayout* m_titleRow = nullptr;
     QHBoxLayout* m_buttonRow = nullptr;
     QLabel* m_titleLabel = nullptr;
-    QLabel* m_messageLabel = nullptr;
-    QScrollArea* m_messageArea = nullptr;
+    QTextEdit* m_messageView = nullptr;
     PromptCardButton* m_dismissButton = nullptr;
     PromptCardButton* m_secondaryButton = nullptr;
     PromptCardButton* m_actionButton = nullptr;

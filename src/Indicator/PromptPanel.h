@@ -2,6 +2,7 @@
 
 #include "Audio/SoundEffectPlayer.h"
 #include "Indicator/FloatingWindow.h"
+#include "Indicator/PromptCardView.h"
 
 #include <QPointer>
 #include <QString>
@@ -11,8 +12,6 @@
 #include <optional>
 
 namespace vantu {
-
-class PromptCardView;
 
 // The floating prompt card at the bottom centre of the screen under the mouse pointer: a question
 // that blocks or replaces a dictation (a missing permission, a sign-in, an update, a copy

@@ -15,8 +15,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
-#include <QScrollArea>
 #include <QScrollBar>
+#include <QTextEdit>
 #include <QTest>
 
 namespace vantu {
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Pointers, PromptPanelPlacement,
                                          PlacementCase{"OnTheSecondScreen", {1500, 900}, rightScreen},
                                          PlacementCase{"OnTheSecondScreensLeftEdge", {800, 0}, rightScreen},
                                          PlacementCase{"BelowThePrimaryOnNoScreen", {100, 800}, leftScreen}),
-                         [](const testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<PlacementCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST(PromptPanelFrame, SitsAboveTheBottomOfTheAvailableAreaAndIsHeldBelowItsTop)
 {
@@ -146,10 +146,8 @@ TEST_P(PromptPanelMessageLength, KeepsTheWidthGrowsInHeightUpToTheCapThenScrolls
     EXPECT_LE(panel.height(), cap);
     EXPECT_EQ(panel.geometry().bottom() + 1, leftScreen.bottom() + 1 - PromptPanel::bottomMargin);
     EXPECT_EQ(panel.height() == cap, GetParam().scrolls);
-    EXPECT_EQ(card->messageArea()->verticalScrollBar()->maximum() > 0, GetParam().scrolls);
-    // No text runs past the card's right edge.
-    EXPECT_LE(card->messageLabel()->mapTo(&panel, QPoint(card->messageLabel()->width(), 0)).x(),
-              PromptCardView::cardWidth - 16);
+    EXPECT_EQ(card->messageView()->verticalScrollBar()->maximum() > 0, GetParam().scrolls);
+    EXPECT_TRUE(card->messageView()->isVisible());
     for (QWidget* button : {static_cast<QWidget*>(card->actionButton()), static_cast<QWidget*>(card->secondaryButton()),
                             static_cast<QWidget*>(card->dismissButton())}) {
         const QRect inPanel(button->mapTo(&panel, QPoint(0, 0)), button->size());
@@ -159,15 +157,17 @@ TEST_P(PromptPanelMessageLength, KeepsTheWidthGrowsInHeightUpToTheCapThenScrolls
 
 INSTANTIATE_TEST_SUITE_P(Lengths, PromptPanelMessageLength,
                          testing::Values(LengthCase{"AFewLines", 3, false}, LengthCase{"TallerThanTheScreen", 60, true}),
-                         [](const testing::TestParamInfo<LengthCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<LengthCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(PromptPanelTest, AWordLongerThanALineStaysInsideTheCard)
 {
     showCard(QStringLiteral("https://vantu.app/") + QString(120, u'x'));
     finishSlide();
     EXPECT_EQ(panel.width(), PromptCardView::cardWidth);
-    const QLabel* label = panel.card()->messageLabel();
-    EXPECT_LE(label->mapTo(&panel, QPoint(label->width(), 0)).x(), PromptCardView::cardWidth - 16);
+    const QTextEdit* message = panel.card()->messageView();
+    EXPECT_LE(message->document()->idealWidth(), message->viewport()->width());
+    EXPECT_LE(message->mapTo(&panel, QPoint(message->width(), 0)).x(), PromptCardView::cardWidth - 16);
+    EXPECT_EQ(message->verticalScrollBar()->maximum(), 0);
 }
 
 struct ButtonCase {
@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, PromptPanelButtons,
                          testing::Values(ButtonCase{"Primary", &PromptCardView::actionButton, 1, 0},
                                          ButtonCase{"Secondary", &PromptCardView::secondaryButton, 0, 1},
                                          ButtonCase{"Close", &PromptCardView::dismissButton, 0, 0}),
-                         [](const testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ButtonCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(PromptPanelTest, APrimaryActionThatDismissesItselfEndsInTwoDismissals)
 {
@@ -276,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SecondaryCase{"LabelWithoutAction", QStringLiteral("稍後"), false, false},
                     SecondaryCase{"ActionWithoutLabel", std::nullopt, true, false},
                     SecondaryCase{"Neither", std::nullopt, false, false}),
-    [](const testing::TestParamInfo<SecondaryCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SecondaryCase>& testCase) { return std::string(testCase.param.name); });
 
 struct SoundCase {
     const char* name;
@@ -301,7 +301,7 @@ TEST_P(PromptPanelSound, PlaysTheErrorSoundOnlyWhenSoundEffectsAreOn)
 INSTANTIATE_TEST_SUITE_P(Settings, PromptPanelSound,
                          testing::Values(SoundCase{"On", true, {Effect::error}}, SoundCase{"Off", false, {}},
                                          SoundCase{"Unset", std::nullopt, {}}),
-                         [](const testing::TestParamInfo<SoundCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<SoundCase>& testCase) { return std::string(testCase.param.name); });
 
 struct OvertakeCase {
     const char* name;
@@ -337,7 +337,7 @@ TEST_P(PromptPanelShowDuringDismissal, TheNewCardStaysWithWorkingButtons)
 INSTANTIATE_TEST_SUITE_P(Moments, PromptPanelShowDuringDismissal,
                          testing::Values(OvertakeCase{"AtOnce", 0ms}, OvertakeCase{"HalfWay", PromptPanel::exitDuration / 2},
                                          OvertakeCase{"AFrameBeforeTheEnd", PromptPanel::exitDuration - 16ms}),
-                         [](const testing::TestParamInfo<OvertakeCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<OvertakeCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(PromptPanelTest, WithoutACompositorTheWindowIsCutToTheCardAndOnlyMoves)
 {
@@ -401,7 +401,8 @@ TEST_F(PromptPanelTest, ScreenshotsOfALongMessageWithBothButtonsPlainAndHovered)
                QStringLiteral("複製"), [] {}, QStringLiteral("關閉"), [] {});
     finishSlide();
     PromptCardView* card = panel.card();
-    EXPECT_EQ(card->messageLabel()->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(card->messageView()->toPlainText().endsWith(QStringLiteral("<b>not bold</b>")));
+    EXPECT_EQ(card->titleLabel()->textFormat(), Qt::PlainText);
     EXPECT_FALSE(test::saveScreenshot(panel, QStringLiteral("prompt-card-long-message")).isEmpty());
 
     PromptCardButton* primary = card->actionButton();

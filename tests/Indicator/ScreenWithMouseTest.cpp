@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {QRectF(0, 0, 800, 600), QRectF(-1024, 0, 1024, 768)}, {-1024, 767}, 0, 1},
         ScreenCase{"NoScreensAtAll", {}, {10, 10}, -1, -1},
         ScreenCase{"NoScreensIgnoresAStalePrimary", {}, {10, 10}, 0, -1}),
-    [](const testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ScreenCase>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace
 } // namespace vantu
