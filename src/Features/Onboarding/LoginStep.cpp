@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vantu {
 
 namespace {
@@ -121,8 +123,8 @@ QWidget* LoginStep::buildSignInLook()
     m_note = textLabel(localized("我們僅使用 Google 驗證身份，不會存取你的 Google 資料"), 11, QFont::Normal, look);
     m_note->setWordWrap(true);
     m_note->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_note->setMaximumWidth(280);
-    m_note->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // It wraps within 280 px; a shorter text keeps its own width.
+    m_note->setFixedWidth(std::min(280, QFontMetrics(m_note->font()).horizontalAdvance(m_note->text()) + 1));
     stack->addWidget(m_note, 0, Qt::AlignHCenter);
     return look;
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -139,6 +140,8 @@ TEST(MockNotepadView, RendersPlaceholderAndTextInLightAndDark)
         stack->addWidget(notepad);
         host.resize(420, 260);
         host.show();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(notepad->pageArea()->verticalScrollBar()->isVisible());
         EXPECT_FALSE(test::saveScreenshot(host, QStringLiteral("onboarding-notepad-placeholder-") + scheme).isEmpty());
         notepad->setText(QStringLiteral("明天早上十點和設計團隊開會，討論新版首頁的配色與字體，會後把結論整理成文件寄給大家。"));
         QCoreApplication::sendPostedEvents();
