@@ -42,9 +42,7 @@ void FeatureRow::applyLook()
 {
     m_iconLabel->setPixmap(
         SymbolProvider::pixmap(m_icon, symbolSide, OnboardingColors::twoWay(palette(), 0.3, 0.55), devicePixelRatioF()));
-    QPalette textPalette = m_textLabel->palette();
-    textPalette.setColor(QPalette::WindowText, OnboardingColors::twoWay(palette(), 0.5, 0.4));
-    m_textLabel->setPalette(textPalette);
+    OnboardingColors::setTextColor(m_textLabel, OnboardingColors::twoWay(palette(), 0.5, 0.4));
 }
 
 void FeatureRow::changeEvent(QEvent* event)

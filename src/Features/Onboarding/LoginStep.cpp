@@ -34,13 +34,6 @@ QLabel* textLabel(const QString& text, int pixelSize, QFont::Weight weight, QWid
     return label;
 }
 
-void setTextColor(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
-}
-
 QVBoxLayout* lookStack(QWidget* look)
 {
     auto* stack = new QVBoxLayout(look);
@@ -187,10 +180,10 @@ void LoginStep::refresh()
 void LoginStep::applyLook()
 {
     const QPalette& current = palette();
-    setTextColor(m_title, Theme::primary(current));
-    setTextColor(m_subtitle, OnboardingColors::twoWay(current, 0.5, 0.4));
-    setTextColor(m_note, OnboardingColors::twoWay(current, 0.2, 0.65));
-    setTextColor(m_emailLabel, OnboardingColors::twoWay(current, 0.5, 0.4));
+    OnboardingColors::setTextColor(m_title, Theme::primary(current));
+    OnboardingColors::setTextColor(m_subtitle, OnboardingColors::twoWay(current, 0.5, 0.4));
+    OnboardingColors::setTextColor(m_note, OnboardingColors::twoWay(current, 0.2, 0.65));
+    OnboardingColors::setTextColor(m_emailLabel, OnboardingColors::twoWay(current, 0.5, 0.4));
     OnboardingButton::Look link = m_otherAccountButton->look();
     link.foreground = OnboardingColors::twoWay(current, 0.3, 0.55);
     m_otherAccountButton->setLook(link);

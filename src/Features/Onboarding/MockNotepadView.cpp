@@ -26,13 +26,6 @@ constexpr int pagePadding = 12;
 constexpr int cursorWidth = 2;  // 1.5 px, rounded up to whole pixels
 constexpr int cursorHeight = 16;
 
-void setTextColor(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
-}
-
 } // namespace
 
 MockNotepadView::MockNotepadView(const QString& text, const QString& placeholder, bool showCursor, QWidget* parent)
@@ -204,12 +197,12 @@ void MockNotepadView::applyLook()
 {
     const QPalette& current = palette();
     const bool dark = Theme::isDark(current);
-    setTextColor(m_titleLabel, OnboardingColors::twoWay(current, 0.5, 0.4));
+    OnboardingColors::setTextColor(m_titleLabel, OnboardingColors::twoWay(current, 0.5, 0.4));
     if (showsPlaceholder()) {
-        setTextColor(m_pageLabel, OnboardingColors::twoWay(current, 0.2, 0.65));
+        OnboardingColors::setTextColor(m_pageLabel, OnboardingColors::twoWay(current, 0.2, 0.65));
     } else {
         const QColor ink = dark ? QColor(Qt::white) : OnboardingColors::grey(0.1);
-        setTextColor(m_pageLabel, Theme::withOpacity(ink, 0.85));
+        OnboardingColors::setTextColor(m_pageLabel, Theme::withOpacity(ink, 0.85));
     }
     QPalette cursorPalette = m_cursor->palette();
     cursorPalette.setColor(QPalette::Window,

@@ -3,6 +3,7 @@
 #include "Widgets/Theme.h"
 
 #include <QPalette>
+#include <QWidget>
 
 namespace vantu::OnboardingColors {
 
@@ -37,6 +38,13 @@ QColor systemRed(const QPalette& palette)
 QColor systemBlue(const QPalette& palette)
 {
     return Theme::isDark(palette) ? QColor(10, 132, 255) : QColor(0, 122, 255);
+}
+
+void setTextColor(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget->setPalette(palette);
 }
 
 } // namespace vantu::OnboardingColors

@@ -29,13 +29,6 @@ QFont sizedFont(QFont font, int pixelSize, QFont::Weight weight)
     return font;
 }
 
-void setTextColor(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
-}
-
 } // namespace
 
 OnboardingPermissionBadge::OnboardingPermissionBadge(const QString& title, const QString& subtitle, bool granted,
@@ -117,8 +110,8 @@ void OnboardingPermissionBadge::applyLook()
     m_symbol->setPixmap(SymbolProvider::pixmap(
         m_granted ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("exclamationmark.triangle.fill"), symbolSide,
         state, devicePixelRatioF()));
-    setTextColor(m_titleLabel, Theme::isDark(palette()) ? QColor(Qt::white) : OnboardingColors::grey(0.1));
-    setTextColor(m_subtitleLabel, Theme::withOpacity(state, 0.85));
+    OnboardingColors::setTextColor(m_titleLabel, Theme::isDark(palette()) ? QColor(Qt::white) : OnboardingColors::grey(0.1));
+    OnboardingColors::setTextColor(m_subtitleLabel, Theme::withOpacity(state, 0.85));
     if (m_button != nullptr) {
         OnboardingButton::Look look = m_button->look();
         look.background = OnboardingColors::systemOrange(palette());

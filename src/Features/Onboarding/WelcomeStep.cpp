@@ -154,9 +154,7 @@ void WelcomeStep::hideEvent(QHideEvent* event)
 
 void WelcomeStep::applyLook()
 {
-    QPalette sloganPalette = m_sloganLabel->palette();
-    sloganPalette.setColor(QPalette::WindowText, OnboardingColors::twoWay(palette(), 0.5, 0.4));
-    m_sloganLabel->setPalette(sloganPalette);
+    OnboardingColors::setTextColor(m_sloganLabel, OnboardingColors::twoWay(palette(), 0.5, 0.4));
 }
 
 void WelcomeStep::changeEvent(QEvent* event)
