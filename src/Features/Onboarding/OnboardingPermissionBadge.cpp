@@ -85,14 +85,17 @@ void OnboardingPermissionBadge::setValues(const QString& title, const QString& s
         look.verticalPadding = 5;
         look.cornerRadius = 6;
         m_button = new OnboardingButton(localized("前往設定"), look, this);
-        // The action is read when clicked, so a badge given a new action runs the new one.
+        // The action is read when clicked, so a badge given a new action runs the new one. It runs
+        // from a copy: a step may set the badge's values again from inside it.
         connect(m_button, &OnboardingButton::clicked, this, [this] {
-            if (m_onRequest)
-                m_onRequest();
+            if (const std::function<void()> action = m_onRequest)
+                action();
         });
         m_layout->addWidget(m_button, 0, Qt::AlignLeft);
     } else if (!wantsButton && m_button != nullptr) {
-        delete m_button;
+        // Later: this may run inside the button's own click.
+        m_button->hide();
+        m_button->deleteLater();
         m_button = nullptr;
     }
     applyLook();

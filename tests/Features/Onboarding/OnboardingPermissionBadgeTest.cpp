@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -65,6 +66,30 @@ TEST(OnboardingPermissionBadge, OneClickRunsTheActionOnceAndChangesNothingElse)
     badge.setValues(QStringLiteral("麥克風權限"), QStringLiteral("已授權"), true, [&runs] { ++runs; });
     EXPECT_EQ(badge.requestButton(), nullptr);
     EXPECT_EQ(runs, 1);
+}
+
+TEST(OnboardingPermissionBadge, AnActionMaySetTheBadgeAgainFromInsideItsClick)
+{
+    // A step whose request is answered at once shows the badge granted from within the click.
+    OnboardingPermissionBadge* badge = nullptr;
+    int runs = 0;
+    const std::function<void()> grant = [&badge, &runs] {
+        ++runs;
+        badge->setValues(QStringLiteral("輔助使用權限"), QStringLiteral("已授權"), true, {});
+    };
+    badge = new OnboardingPermissionBadge(QStringLiteral("輔助使用權限"), QStringLiteral("需要權限"), false, grant);
+    badge->resize(320, 120);
+    badge->show();
+    QPointer<OnboardingButton> button = badge->requestButton();
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(badge->granted());
+    EXPECT_EQ(badge->requestButton(), nullptr);
+    // The button itself goes once its click has returned.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(button.isNull());
+    delete badge;
 }
 
 TEST(OnboardingPermissionBadge, ShowsAtMostThreeLinesOfSubtitleAndTheWholeTitle)
