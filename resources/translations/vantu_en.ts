@@ -247,5 +247,49 @@
         <source></source>
         <translation>For Bluetooth headsets, turn on “Microphone standby” to avoid recording delay</translation>
     </message>
+    <message id="已完成">
+        <source></source>
+        <translation>Done</translation>
+    </message>
+    <message id="備忘錄">
+        <source></source>
+        <translation>Notes</translation>
+    </message>
+    <message id="AI 語音輸入，比打字快 5 倍">
+        <source></source>
+        <translation>AI voice input, 5× faster than typing</translation>
+    </message>
+    <message id="AI 即時語音辨識">
+        <source></source>
+        <translation>Real-time AI speech recognition</translation>
+    </message>
+    <message id="自動潤飾標點與語序">
+        <source></source>
+        <translation>Automatic punctuation and word order</translation>
+    </message>
+    <message id="每分鐘 200+ 字，比打字快 5 倍">
+        <source></source>
+        <translation>200+ words a minute, 5× faster than typing</translation>
+    </message>
+    <message id="登入以開始使用">
+        <source></source>
+        <translation>Sign in to get started</translation>
+    </message>
+    <message id="登入後即可體驗 AI 語音輸入">
+        <source></source>
+        <translation>Sign in to try AI voice input</translation>
+    </message>
+    <message id="使用 Google 繼續">
+        <source></source>
+        <translation>Continue with Google</translation>
+    </message>
+    <message id="我們僅使用 Google 驗證身份，不會存取你的 Google 資料">
+        <source></source>
+        <translation>We only use Google to verify who you are and never access your Google data</translation>
+    </message>
+    <message id="使用其他帳號">
+        <source></source>
+        <translation>Use another account</translation>
+    </message>
 </context>
 </TS>

@@ -247,5 +247,49 @@
         <source></source>
         <translation>Bluetooth ヘッドセットでは「マイク待機」をオンにすると録音の遅延がなくなります</translation>
     </message>
+    <message id="已完成">
+        <source></source>
+        <translation>完了</translation>
+    </message>
+    <message id="備忘錄">
+        <source></source>
+        <translation>メモ</translation>
+    </message>
+    <message id="AI 語音輸入，比打字快 5 倍">
+        <source></source>
+        <translation>AI 音声入力、タイピングの 5 倍速</translation>
+    </message>
+    <message id="AI 即時語音辨識">
+        <source></source>
+        <translation>AI リアルタイム音声認識</translation>
+    </message>
+    <message id="自動潤飾標點與語序">
+        <source></source>
+        <translation>句読点と語順を自動で整える</translation>
+    </message>
+    <message id="每分鐘 200+ 字，比打字快 5 倍">
+        <source></source>
+        <translation>毎分 200 字以上、タイピングの 5 倍速</translation>
+    </message>
+    <message id="登入以開始使用">
+        <source></source>
+        <translation>ログインして始めましょう</translation>
+    </message>
+    <message id="登入後即可體驗 AI 語音輸入">
+        <source></source>
+        <translation>ログインすると AI 音声入力を体験できます</translation>
+    </message>
+    <message id="使用 Google 繼續">
+        <source></source>
+        <translation>Google で続行</translation>
+    </message>
+    <message id="我們僅使用 Google 驗證身份，不會存取你的 Google 資料">
+        <source></source>
+        <translation>Google は本人確認にのみ使用し、Google のデータにはアクセスしません</translation>
+    </message>
+    <message id="使用其他帳號">
+        <source></source>
+        <translation>別のアカウントを使用</translation>
+    </message>
 </context>
 </TS>

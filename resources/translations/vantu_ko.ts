@@ -247,5 +247,49 @@
         <source></source>
         <translation>블루투스 헤드셋은 「마이크 대기」를 켜면 녹음 지연이 사라집니다</translation>
     </message>
+    <message id="已完成">
+        <source></source>
+        <translation>완료</translation>
+    </message>
+    <message id="備忘錄">
+        <source></source>
+        <translation>메모</translation>
+    </message>
+    <message id="AI 語音輸入，比打字快 5 倍">
+        <source></source>
+        <translation>AI 음성 입력, 타이핑보다 5배 빠르게</translation>
+    </message>
+    <message id="AI 即時語音辨識">
+        <source></source>
+        <translation>AI 실시간 음성 인식</translation>
+    </message>
+    <message id="自動潤飾標點與語序">
+        <source></source>
+        <translation>문장 부호와 어순 자동 다듬기</translation>
+    </message>
+    <message id="每分鐘 200+ 字，比打字快 5 倍">
+        <source></source>
+        <translation>분당 200자 이상, 타이핑보다 5배 빠르게</translation>
+    </message>
+    <message id="登入以開始使用">
+        <source></source>
+        <translation>로그인하여 시작하기</translation>
+    </message>
+    <message id="登入後即可體驗 AI 語音輸入">
+        <source></source>
+        <translation>로그인하면 AI 음성 입력을 체험할 수 있습니다</translation>
+    </message>
+    <message id="使用 Google 繼續">
+        <source></source>
+        <translation>Google로 계속하기</translation>
+    </message>
+    <message id="我們僅使用 Google 驗證身份，不會存取你的 Google 資料">
+        <source></source>
+        <translation>Google은 본인 확인에만 사용하며 Google 데이터에는 접근하지 않습니다</translation>
+    </message>
+    <message id="使用其他帳號">
+        <source></source>
+        <translation>다른 계정 사용</translation>
+    </message>
 </context>
 </TS>

@@ -247,5 +247,49 @@
         <source></source>
         <translation>蓝牙耳机建议开启“麦克风待命”以消除录音延迟</translation>
     </message>
+    <message id="已完成">
+        <source></source>
+        <translation>已完成</translation>
+    </message>
+    <message id="備忘錄">
+        <source></source>
+        <translation>备忘录</translation>
+    </message>
+    <message id="AI 語音輸入，比打字快 5 倍">
+        <source></source>
+        <translation>AI 语音输入，比打字快 5 倍</translation>
+    </message>
+    <message id="AI 即時語音辨識">
+        <source></source>
+        <translation>AI 实时语音识别</translation>
+    </message>
+    <message id="自動潤飾標點與語序">
+        <source></source>
+        <translation>自动润色标点与语序</translation>
+    </message>
+    <message id="每分鐘 200+ 字，比打字快 5 倍">
+        <source></source>
+        <translation>每分钟 200+ 字，比打字快 5 倍</translation>
+    </message>
+    <message id="登入以開始使用">
+        <source></source>
+        <translation>登录以开始使用</translation>
+    </message>
+    <message id="登入後即可體驗 AI 語音輸入">
+        <source></source>
+        <translation>登录后即可体验 AI 语音输入</translation>
+    </message>
+    <message id="使用 Google 繼續">
+        <source></source>
+        <translation>使用 Google 继续</translation>
+    </message>
+    <message id="我們僅使用 Google 驗證身份，不會存取你的 Google 資料">
+        <source></source>
+        <translation>我们仅使用 Google 验证身份，不会访问你的 Google 数据</translation>
+    </message>
+    <message id="使用其他帳號">
+        <source></source>
+        <translation>使用其他账号</translation>
+    </message>
 </context>
 </TS>
