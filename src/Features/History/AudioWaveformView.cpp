@@ -198,13 +198,19 @@ void AudioWaveformView::loadAmplitudes()
         return;
     }
     // Decoding a whole recording takes long: a worker thread does it, and only the finished heights
-    // come back to the GUI thread, to a view that may be gone by then.
+    // come back to the GUI thread, to a view that may be gone by then. They are always queued (a
+    // continuation attached after the work ended would run inside this call), and nothing waits for
+    // the worker: it ends on its own.
     QPointer<AudioWaveformView> self(this);
-    QtConcurrent::run([data = m_audioData, barCount = m_barCount] {
-        return isOgg(data) ? amplitudes(data, barCount) : wavAmplitudes(data, barCount);
-    }).then(qApp, [self](const QList<float>& computed) {
-        if (self)
-            self->setAmplitudes(computed);
+    [[maybe_unused]] const QFuture<void> worker = QtConcurrent::run([self, data = m_audioData, barCount = m_barCount] {
+        QList<float> computed = isOgg(data) ? amplitudes(data, barCount) : wavAmplitudes(data, barCount);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, computed = std::move(computed)]() mutable {
+                if (self)
+                    self->setAmplitudes(std::move(computed));
+            },
+            Qt::QueuedConnection);
     });
 }
 

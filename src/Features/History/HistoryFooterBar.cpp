@@ -92,8 +92,12 @@ QList<int> HistoryFooterBar::choices()
 
 void HistoryFooterBar::showStoredValue()
 {
-    const qint64 days = SettingsKeys::retentionDays.value(m_defaults);
-    // -1 (no choice) for a value other than the three; nothing is written back.
+    // The stored value as it is: the typed read turns values below 1 into the default, and the
+    // picker would then claim 90 days for a history that the clean-up keeps for ever. Any value
+    // other than the three shows no choice (-1); nothing is written back.
+    const QString key = SettingsKeys::retentionDays.key();
+    const qint64 days = m_defaults.object(key).isValid() ? m_defaults.integerForKey(key)
+                                                         : SettingsKeys::retentionDays.defaultValue;
     m_picker->setCurrentIndex(int(choices().indexOf(days)));
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -34,8 +36,18 @@ struct Card {
     }
 
     QPoint inWindow(QPoint inButton) const { return button->mapTo(&window, inButton); }
-    void hover() { QTest::mouseMove(window.windowHandle(), inWindow(button->rect().center())); }
-    void leave() { QTest::mouseMove(window.windowHandle(), QPoint(2, 2)); }
+    // The pointer entering and leaving the button, as the window system reports it.
+    void hover()
+    {
+        const QPointF local = button->rect().center();
+        QEnterEvent enter(local, QPointF(inWindow(local.toPoint())), QPointF(button->mapToGlobal(local)));
+        QApplication::sendEvent(button, &enter);
+    }
+    void leave()
+    {
+        QEvent leaving(QEvent::Leave);
+        QApplication::sendEvent(button, &leaving);
+    }
 
     QWidget window;
     QWidget* card = nullptr;

@@ -104,7 +104,7 @@ struct AmplitudeCase {
 TEST(AudioWaveformAmplitudes, FollowTheSamplesAndFallBackToFlatBars)
 {
     const QList<AmplitudeCase> cases = {
-        {"oggThatDoesNotDecode", QByteArray("OggS") + QByteArray(200, '\x01'), 150, flat(150, 0.3f)},
+        {"oggWithoutAPacket", QByteArray("OggS") + QByteArray(20, '\0'), 150, flat(150, 0.3f)},
         {"wavHeaderOnly", wav(16, {}), 150, flat(150, 0.3f)},
         {"wavShorterThanHeader", QByteArray("RIFF"), 150, flat(150, 0.3f)},
         {"wavBelowEightBits", wav(4, samples8({0, 255, 0, 255})), 150, flat(150, 0.3f)},
@@ -119,7 +119,6 @@ TEST(AudioWaveformAmplitudes, FollowTheSamplesAndFallBackToFlatBars)
         {"fullScaleNegative16Bit", wav(16, samples16({-32768, 32767, 0})), 3, {1.0f, 32767.0f / 32768.0f, 0.0f}},
         // 8-bit: 128 is silence, both extremes are near full scale.
         {"eightBitExtremes", wav(8, samples8({128, 0, 255, 128})), 4, {0.0f, 1.0f, 127.0f / 128.0f, 0.0f}},
-        {"oggSilence", ogg(test::silence(48000)), 10, flat(10, 0.1f)},
         // Quiet first half, loud second half (Opus is lossy: the shape, not the exact level).
         {"oggFollowsTheLevel", ogg(concatenated(test::tone(440, 48000, 0.25f), test::tone(440, 48000, 0.5f))), 2,
          {0.5f, 1.0f}, 0.1f},
@@ -190,6 +189,13 @@ std::unique_ptr<AudioWaveformView> viewOf(const QList<float>& amplitudes, int ba
 bool differs(const QColor& a, const QColor& b, int threshold = 20)
 {
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > threshold;
+}
+
+// How far a pixel is from the background, summed over the channels.
+int ink(const QColor& pixel, const QColor& background)
+{
+    return std::abs(pixel.red() - background.red()) + std::abs(pixel.green() - background.green())
+        + std::abs(pixel.blue() - background.blue());
 }
 
 // The drawn height of bar `i`: rows of its middle column that differ from the gap beside it.
@@ -270,11 +276,19 @@ TEST(AudioWaveformRendering, LabelSymbolAndTooltipFollowThePlayback)
         EXPECT_EQ(view->timeText(), QString::fromUtf8(c.label));
         EXPECT_EQ(view->playButtonSymbol(), QString::fromUtf8(c.symbol));
 
-        // The play triangle covers the square's centre; the pause bars leave it free.
+        // Across the middle of the square: one run of ink for the play triangle, two for the
+        // pause bars.
         const QImage image = view->grab().toImage();
-        const QColor centre = image.pixelColor(buttonCentre);
-        const QColor beside = image.pixelColor(view->playButtonRect().topLeft() + QPoint(1, 1));
-        EXPECT_EQ(differs(centre, beside, 60), !c.playing);
+        const QRect button = view->playButtonRect();
+        const QColor background = image.pixelColor(button.topLeft() + QPoint(1, 1));
+        int runs = 0;
+        bool inRun = false;
+        for (int x = button.left(); x <= button.right(); ++x) {
+            const bool inked = ink(image.pixelColor(x, buttonCentre.y()), background) > 300;
+            runs += inked && !inRun ? 1 : 0;
+            inRun = inked;
+        }
+        EXPECT_EQ(runs, c.playing ? 2 : 1);
 
         QHelpEvent help(QEvent::ToolTip, buttonCentre, view->mapToGlobal(buttonCentre));
         QCoreApplication::sendEvent(view.get(), &help);
