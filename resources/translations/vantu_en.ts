@@ -291,5 +291,29 @@
         <source></source>
         <translation>Use another account</translation>
     </message>
+    <message id="播放">
+        <source></source>
+        <translation>Play</translation>
+    </message>
+    <message id="暫停">
+        <source></source>
+        <translation>Pause</translation>
+    </message>
+    <message id="紀錄保存在本機">
+        <source></source>
+        <translation>Records are stored on this computer</translation>
+    </message>
+    <message id="保留 30 天">
+        <source></source>
+        <translation>Keep 30 days</translation>
+    </message>
+    <message id="保留 60 天">
+        <source></source>
+        <translation>Keep 60 days</translation>
+    </message>
+    <message id="保留 90 天">
+        <source></source>
+        <translation>Keep 90 days</translation>
+    </message>
 </context>
 </TS>

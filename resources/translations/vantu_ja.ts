@@ -291,5 +291,29 @@
         <source></source>
         <translation>別のアカウントを使用</translation>
     </message>
+    <message id="播放">
+        <source></source>
+        <translation>再生</translation>
+    </message>
+    <message id="暫停">
+        <source></source>
+        <translation>一時停止</translation>
+    </message>
+    <message id="紀錄保存在本機">
+        <source></source>
+        <translation>記録はこのコンピュータに保存されます</translation>
+    </message>
+    <message id="保留 30 天">
+        <source></source>
+        <translation>30 日間保持</translation>
+    </message>
+    <message id="保留 60 天">
+        <source></source>
+        <translation>60 日間保持</translation>
+    </message>
+    <message id="保留 90 天">
+        <source></source>
+        <translation>90 日間保持</translation>
+    </message>
 </context>
 </TS>

@@ -291,5 +291,29 @@
         <source></source>
         <translation>다른 계정 사용</translation>
     </message>
+    <message id="播放">
+        <source></source>
+        <translation>재생</translation>
+    </message>
+    <message id="暫停">
+        <source></source>
+        <translation>일시 정지</translation>
+    </message>
+    <message id="紀錄保存在本機">
+        <source></source>
+        <translation>기록은 이 컴퓨터에 저장됩니다</translation>
+    </message>
+    <message id="保留 30 天">
+        <source></source>
+        <translation>30일 보관</translation>
+    </message>
+    <message id="保留 60 天">
+        <source></source>
+        <translation>60일 보관</translation>
+    </message>
+    <message id="保留 90 天">
+        <source></source>
+        <translation>90일 보관</translation>
+    </message>
 </context>
 </TS>

@@ -291,5 +291,29 @@
         <source></source>
         <translation>使用其他账号</translation>
     </message>
+    <message id="播放">
+        <source></source>
+        <translation>播放</translation>
+    </message>
+    <message id="暫停">
+        <source></source>
+        <translation>暂停</translation>
+    </message>
+    <message id="紀錄保存在本機">
+        <source></source>
+        <translation>记录保存在本机</translation>
+    </message>
+    <message id="保留 30 天">
+        <source></source>
+        <translation>保留 30 天</translation>
+    </message>
+    <message id="保留 60 天">
+        <source></source>
+        <translation>保留 60 天</translation>
+    </message>
+    <message id="保留 90 天">
+        <source></source>
+        <translation>保留 90 天</translation>
+    </message>
 </context>
 </TS>
