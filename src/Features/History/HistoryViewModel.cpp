@@ -17,6 +17,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcorofuture.h>
 #include <qcorotask.h>
+#include <qcorotimer.h>
 
 // No operation of the history model writes a message; the category names the failures of its
 // background work, which the task runner reports.
@@ -70,6 +71,9 @@ QCoro::Task<void> awaitPage(QPointer<HistoryViewModel> model, QPointer<ModelCont
                             std::function<void(ModelContext&, const PageKeys&)> apply)
 {
     co_await page;
+    // A page the worker finished before it was awaited would otherwise be applied inside the call
+    // that asked for it; it always arrives on a later turn of the event loop.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     if (model && context)
         apply(*context, page.result());
 }
