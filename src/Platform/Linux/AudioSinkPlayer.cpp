@@ -4,10 +4,10 @@
 
 #include <QAudioFormat>
 #include <QAudioSink>
-#include <QBuffer>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace vantu {
@@ -18,7 +18,8 @@ using namespace std::chrono_literals;
 
 // How often the played position is compared with the end once every frame is with the server.
 constexpr std::chrono::milliseconds endWatchInterval = 20ms;
-// Added to the audio still to play before the end is reported regardless of the played position.
+// How long the played position may stand still, beyond the audio still to play, before the end is
+// reported regardless (a server that stopped playing the stream).
 constexpr qint64 endGraceMilliseconds = 2000;
 
 QAudioFormat formatOf(const WAVFile& file)
@@ -29,6 +30,46 @@ QAudioFormat formatOf(const WAVFile& file)
     format.setSampleFormat(file.bitsPerSample() == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16);
     return format;
 }
+
+// The file's frames from a starting offset, then silence for as long as the sink reads. Qt's
+// PulseAudio sink asks the server to drain the stream once its source is at its end, and hands
+// that request a pointer to itself, which the server's late answer uses even after the sink has been
+// stopped and deleted. A source that never ends is never drained that way: the player reports the
+// end from the played position instead.
+class SilencePaddedSource final : public QIODevice {
+public:
+    SilencePaddedSource(QByteArray samples, qint64 offset, char silence, QObject* parent)
+        : QIODevice(parent)
+        , m_samples(std::move(samples))
+        , m_offset(std::clamp<qint64>(offset, 0, m_samples.size()))
+        , m_silence(silence)
+    {
+    }
+
+    bool isSequential() const override { return true; }
+    bool atEnd() const override { return false; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (maxSize <= 0)
+            return 0;
+        const qint64 fromFile = std::min(maxSize, m_samples.size() - m_offset);
+        if (fromFile > 0) {
+            std::memcpy(data, m_samples.constData() + m_offset, size_t(fromFile));
+            m_offset += fromFile;
+        }
+        const qint64 padded = std::max<qint64>(fromFile, 0);
+        std::memset(data + padded, m_silence, size_t(maxSize - padded));
+        return maxSize;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_samples;
+    qint64 m_offset = 0;
+    char m_silence = 0;
+};
 
 } // namespace
 
@@ -51,8 +92,7 @@ bool AudioSinkPlayer::play()
     if (m_sink && m_sink->state() == QAudio::SuspendedState) {
         m_playing = true;
         m_sink->resume();
-        // A sink suspended after its last frame comes back idle; its state signal may not repeat.
-        if (m_sink && m_sink->state() == QAudio::IdleState)
+        if (m_playing && m_sink)
             startEndWatch();
         return m_playing;
     }
@@ -113,10 +153,10 @@ bool AudioSinkPlayer::startSink(double from)
     m_position = m_origin;
 
     m_sink = new QAudioSink(formatOf(m_file), this);
-    auto* source = new QBuffer(m_sink);
-    source->setData(m_file.samples());
+    // Unsigned 8-bit samples are silent at their midpoint, signed 16-bit ones at zero.
+    const char silence = m_file.bitsPerSample() == 8 ? char(0x80) : char(0);
+    auto* source = new SilencePaddedSource(m_file.samples(), frame * m_file.bytesPerFrame(), silence, m_sink);
     source->open(QIODevice::ReadOnly);
-    source->seek(frame * m_file.bytesPerFrame());
     const qint64 bufferFrames = std::max<qint64>(1, std::llround(bufferDuration * m_file.sampleRate()));
     m_sink->setBufferSize(qsizetype(bufferFrames * m_file.bytesPerFrame()));
     m_sink->setVolume(m_volume);
@@ -126,6 +166,8 @@ bool AudioSinkPlayer::startSink(double from)
     m_sink->start(source);
     if (m_playing && m_sink && m_sink->state() == QAudio::StoppedState)
         finish(false);
+    else if (m_playing)
+        startEndWatch();
     return m_playing;
 }
 
@@ -150,22 +192,23 @@ void AudioSinkPlayer::sinkStateChanged()
         if (m_sink->error() != QAudio::NoError)
             finish(false);
         break;
-    case QAudio::IdleState: {
-        const auto* source = m_sink->findChild<QBuffer*>();
-        if (source && source->atEnd())
-            startEndWatch();
-        break;
-    }
+    case QAudio::IdleState:
     case QAudio::ActiveState:
     case QAudio::SuspendedState:
         break;
     }
 }
 
+void AudioSinkPlayer::extendEndDeadline(double position)
+{
+    m_watchedPosition = position;
+    const double remaining = std::max(0.0, duration() - position);
+    m_endDeadline = Clock::shared().now().addMSecs(qint64(std::ceil(remaining * 1000)) + endGraceMilliseconds);
+}
+
 void AudioSinkPlayer::startEndWatch()
 {
-    const double remaining = std::max(0.0, duration() - currentTime());
-    m_endDeadline = Clock::shared().now().addMSecs(qint64(std::ceil(remaining * 1000)) + endGraceMilliseconds);
+    extendEndDeadline(currentTime());
     if (!m_endWatch) {
         m_endWatch = Clock::shared().createTimer(this);
         connect(m_endWatch, &Timer::timeout, this, &AudioSinkPlayer::checkEnd);
@@ -185,7 +228,12 @@ void AudioSinkPlayer::checkEnd()
         stopEndWatch();
         return;
     }
-    if (currentTime() >= duration() || Clock::shared().now() >= m_endDeadline)
+    const double position = currentTime();
+    if (position >= duration())
+        finish(true);
+    else if (position > m_watchedPosition)
+        extendEndDeadline(position);
+    else if (Clock::shared().now() >= m_endDeadline)
         finish(true);
 }
 

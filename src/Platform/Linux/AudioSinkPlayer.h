@@ -17,9 +17,9 @@ class Timer;
 // suspends (corks) the stream, so the sound stops at once; a new position restarts the stream
 // there, so that what the server had buffered from the old position is not heard.
 //
-// The sink turns idle as soon as it has handed the last frame to the server, which still has up to
-// `bufferDuration` of it to play: the end is reported once the played position (the sink's
-// processed time) has reached the duration.
+// After the last frame the sink reads silence, so the stream never runs dry: while playing, the
+// played position (the sink's processed time) is watched, and the end is reported once it has
+// reached the duration, that is once the server has played the last frame too.
 class AudioSinkPlayer final : public AudioPlayer {
     Q_OBJECT
 public:
@@ -46,6 +46,8 @@ private:
     void discardSink();
     void sinkStateChanged();
     void startEndWatch();
+    // Moves the deadline on from a played position that has advanced.
+    void extendEndDeadline(double position);
     void stopEndWatch();
     void checkEnd();
     void finish(bool successfully);
@@ -61,6 +63,8 @@ private:
     Timer* m_endWatch = nullptr;
     // When the end is reported even if the server's played position never gets there.
     QDateTime m_endDeadline;
+    // The played position when the deadline was last moved on.
+    double m_watchedPosition = 0;
 };
 
 } // namespace vantu
