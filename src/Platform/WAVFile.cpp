@@ -1,7 +1,5 @@
 #include "Platform/WAVFile.h"
 
-#include <QtEndian>
-
 #include <algorithm>
 #include <cstdint>
 
@@ -11,14 +9,23 @@ namespace {
 
 constexpr quint16 formatPCM = 1;
 
+// Little-endian fields, assembled byte by byte: the callers have checked that the bytes are there.
+quint32 readLittleEndian(const QByteArray& data, qsizetype offset, int bytes)
+{
+    quint32 value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = (value << 8) | quint8(data.at(offset + i));
+    return value;
+}
+
 quint16 read16(const QByteArray& data, qsizetype offset)
 {
-    return qFromLittleEndian<quint16>(data.constData() + offset);
+    return quint16(readLittleEndian(data, offset, 2));
 }
 
 quint32 read32(const QByteArray& data, qsizetype offset)
 {
-    return qFromLittleEndian<quint32>(data.constData() + offset);
+    return readLittleEndian(data, offset, 4);
 }
 
 } // namespace
