@@ -105,6 +105,7 @@ TEST_F(SystemVolumeTest, MuteMutesAnUnmutedOutputAndNeverUnmutesOneTheUserMuted)
     output.setDevice(QStringLiteral("speakers"), {false, {0.8f, 0.8f}});
     SystemVolume::lowerForRecording();
     SystemVolume::restoreAfterRecording();
+    SystemVolume::waitForPendingChanges();  // the recording's restore is done before the user mutes
     output.setMuted(QStringLiteral("speakers"), true);
     SystemVolume::restoreAfterRecording();
     EXPECT_TRUE(speakers().muted);
@@ -159,6 +160,7 @@ TEST_F(SystemVolumeTest, NoOutputDeviceOrNoVolumeControlIsLeftAlone)
     output.setDefaultDevice(std::nullopt);
     SystemVolume::lowerForRecording();
     SystemVolume::restoreAfterRecording();
+    SystemVolume::waitForPendingChanges();  // before the output changes under the pending work
     output.setDefaultDevice(QStringLiteral("speakers"));
     output.setDevice(QStringLiteral("speakers"), {false, {}});
     SystemVolume::lowerForRecording();
