@@ -315,5 +315,13 @@
         <source></source>
         <translation>Keep 90 days</translation>
     </message>
+    <message id="更新已就緒">
+        <source></source>
+        <translation>Update ready</translation>
+    </message>
+    <message id="v%1 已準備好，重新啟動即可完成更新。">
+        <source></source>
+        <translation>v%1 is ready. Restart to finish updating.</translation>
+    </message>
 </context>
 </TS>

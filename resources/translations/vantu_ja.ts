@@ -315,5 +315,13 @@
         <source></source>
         <translation>90 日間保持</translation>
     </message>
+    <message id="更新已就緒">
+        <source></source>
+        <translation>アップデートの準備ができました</translation>
+    </message>
+    <message id="v%1 已準備好，重新啟動即可完成更新。">
+        <source></source>
+        <translation>v%1 の準備ができました。再起動するとアップデートが完了します。</translation>
+    </message>
 </context>
 </TS>

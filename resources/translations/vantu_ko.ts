@@ -315,5 +315,13 @@
         <source></source>
         <translation>90일 보관</translation>
     </message>
+    <message id="更新已就緒">
+        <source></source>
+        <translation>업데이트 준비 완료</translation>
+    </message>
+    <message id="v%1 已準備好，重新啟動即可完成更新。">
+        <source></source>
+        <translation>v%1 준비가 완료되었습니다. 다시 시작하면 업데이트가 완료됩니다.</translation>
+    </message>
 </context>
 </TS>

@@ -315,5 +315,13 @@
         <source></source>
         <translation>保留 90 天</translation>
     </message>
+    <message id="更新已就緒">
+        <source></source>
+        <translation>更新已就绪</translation>
+    </message>
+    <message id="v%1 已準備好，重新啟動即可完成更新。">
+        <source></source>
+        <translation>v%1 已准备好，重新启动即可完成更新。</translation>
+    </message>
 </context>
 </TS>
