@@ -182,6 +182,15 @@ void UpdateManager::checkForceUpdate(const std::optional<QString>& minimumVersio
     setIsUpdateRequired(false);
 }
 
+void UpdateManager::provideNeighbours(AuthManager::Neighbours& neighbours)
+{
+    QPointer<UpdateManager> self(this);
+    neighbours.checkForceUpdate = [self](std::optional<QString> minimumVersion) {
+        if (self)
+            self->checkForceUpdate(minimumVersion);
+    };
+}
+
 // MARK: Checks
 
 void UpdateManager::checkForUpdates()

@@ -3,6 +3,7 @@
 #include "Dictation/RecordingState.h"
 #include "Dictation/UpdateCheckState.h"
 #include "Dictation/UpdateGate.h"
+#include "Service/AuthManager.h"
 #include "Updates/UpdaterDelegate.h"
 
 #include <QObject>
@@ -81,6 +82,9 @@ public:
 
     // After every profile fetch, with the service's minimum version (absent or empty: no change).
     void checkForceUpdate(const std::optional<QString>& minimumVersion);
+    // The sign-in state's hook into the forced update: `checkForceUpdate` runs checkForceUpdate().
+    // The other hooks are left as they are.
+    void provideNeighbours(AuthManager::Neighbours& neighbours);
 
     // UpdateGate
     void checkInBackground() override;

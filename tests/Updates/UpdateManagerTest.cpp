@@ -92,6 +92,19 @@ TEST_F(UpdateManagerTest, ForcedUpdateComparesVersionsComponentByComponent)
     }
 }
 
+TEST_F(UpdateManagerTest, TheSignInStatesProfileHookReachesTheForcedUpdate)
+{
+    AuthManager::Neighbours neighbours;
+    neighbours.sync = [] {};
+    manager->provideNeighbours(neighbours);
+    EXPECT_TRUE(neighbours.sync);
+    ASSERT_TRUE(neighbours.checkForceUpdate);
+    neighbours.checkForceUpdate(QStringLiteral("1.10.0"));
+    EXPECT_TRUE(manager->isUpdateRequired());
+    manager.reset();
+    neighbours.checkForceUpdate(QStringLiteral("1.11.0")); // a hook that outlives the manager does nothing
+}
+
 TEST_F(UpdateManagerTest, ForcedUpdateWithoutARunningVersionChangesNothing)
 {
     auto unversioned = makeManager(QString());
@@ -105,6 +118,11 @@ TEST_F(UpdateManagerTest, ForcedUpdateWithoutARunningVersionChangesNothing)
 
 TEST_F(UpdateManagerTest, UserCheckShowsCheckingThenUpToDateThenIdleThreeSecondsLater)
 {
+    QObject observer;
+    QList<UpdateCheckState> seen;
+    UpdateGate& gate = *manager;
+    gate.observeUpdateCheckState(&observer, [&] { seen.append(gate.updateCheckState()); });
+
     manager->checkForUpdates();
     EXPECT_EQ(manager->updateCheckState(), UpdateCheckState::checking());
     EXPECT_TRUE(manager->isUserInitiated());
@@ -125,6 +143,8 @@ TEST_F(UpdateManagerTest, UserCheckShowsCheckingThenUpToDateThenIdleThreeSeconds
     EXPECT_EQ(manager->updateCheckState(), UpdateCheckState::upToDate());
     clock->advance(1ms);
     EXPECT_EQ(manager->updateCheckState(), UpdateCheckState::idle());
+    EXPECT_EQ(seen, (QList<UpdateCheckState>{UpdateCheckState::checking(), UpdateCheckState::upToDate(),
+                                             UpdateCheckState::idle()}));
 }
 
 // Each result of a user's check that the dialog shows: cleared after 3 s while the dialog is hidden,
