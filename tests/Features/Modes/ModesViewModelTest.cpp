@@ -529,6 +529,9 @@ TEST_F(ModesViewModelTest, OperationsOnADeletedModeWriteSaveAndMarkNothing)
             addTwoModes();
             app = m_a->appBindings().first();
             url = m_a->urlBindings().first();
+            // The chips have read their mode.
+            ASSERT_EQ(app->mode(), m_a);
+            ASSERT_EQ(url->mode(), m_a);
             deletion.run();
             const bool pending = context().hasChanges();
             m_model.setNewURLPattern(u("typed"));
