@@ -89,15 +89,17 @@ TEST_F(ModesViewModelTest, EachOperationStampsSavesAndMarksItsMode)
              m_model.touch(m_a);
          },
          true, false, Marked::dirty},
-        {"toggleEnabled", [this] { m_model.toggleEnabled(m_a); }, true, false, Marked::dirty},
-        {"removeAppBinding",
-         [this] { m_model.removeAppBinding(m_a->appBindings().first(), context()); }, true,
-         true, Marked::dirty},
-        {"removeURLBinding",
-         [this] { m_model.removeURLBinding(m_a->urlBindings().first(), context()); }, true,
-         true, Marked::dirty},
-        {"deleteMode", [this] { m_model.deleteMode(m_a, context()); }, false, true,
-         Marked::deleted},
+        {"toggleEnabled",
+         [this] {
+             m_model.toggleEnabled(m_a);
+             EXPECT_FALSE(m_a->isEnabled());
+         },
+         true, false, Marked::dirty},
+        {"removeAppBinding", [this] { m_model.removeAppBinding(m_a->appBindings().first(), context()); }, true, true,
+         Marked::dirty},
+        {"removeURLBinding", [this] { m_model.removeURLBinding(m_a->urlBindings().first(), context()); }, true, true,
+         Marked::dirty},
+        {"deleteMode", [this] { m_model.deleteMode(m_a, context()); }, false, true, Marked::deleted},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
