@@ -3,7 +3,6 @@
 #include <QHashFunctions>
 #include <QList>
 #include <QMetaType>
-#include <QPair>
 #include <QString>
 #include <QStringList>
 
