@@ -562,26 +562,32 @@ TEST_F(ModesViewModelTest, OperationsOnADeletedModeWriteSaveAndMarkNothing)
 // A failed save is dropped: the change stays pending for the next save and is marked as on success.
 TEST_F(ModesViewModelTest, AFailedSaveKeepsTheChangePendingAndStillMarks)
 {
-    FullDiskVfs disk;
-    reopen();  // connections opened from now on use the disk that can be full
-    const auto mode = addMode(u("Mail"), 0);
-    clearMarks();
-    disk.setFull(true);
+    QUuid modeID;
+    QUuid newMode;
+    {
+        FullDiskVfs disk;
+        reopen();  // connections opened from now on use the disk that can be full
+        const auto mode = addMode(u("Mail"), 0);
+        modeID = mode->id();
+        clearMarks();
+        disk.setFull(true);
 
-    m_model.setNewURLPattern(u("mail.example.com"));
-    m_model.addURLPattern(m_model.newURLPattern(), mode, context());
-    const QUuid newMode = m_model.createCustomMode(u("new"), context());
+        m_model.setNewURLPattern(u("mail.example.com"));
+        m_model.addURLPattern(m_model.newURLPattern(), mode, context());
+        newMode = m_model.createCustomMode(u("new"), context());
 
-    EXPECT_GT(disk.refusedWrites(), 0);
-    EXPECT_TRUE(context().hasChanges());
-    EXPECT_EQ(dirtyMarks(), (QSet<QUuid>{mode->id(), newMode}));
-    EXPECT_EQ(m_model.newURLPattern(), QString());
-    EXPECT_EQ(patternsOf(*mode), QStringList{u("mail.example.com")});
+        EXPECT_GT(disk.refusedWrites(), 0);
+        EXPECT_TRUE(context().hasChanges());
+        EXPECT_EQ(dirtyMarks(), (QSet<QUuid>{modeID, newMode}));
+        EXPECT_EQ(m_model.newURLPattern(), QString());
+        EXPECT_EQ(patternsOf(*mode), QStringList{u("mail.example.com")});
 
-    disk.setFull(false);
-    context().save();
+        disk.setFull(false);
+        context().save();
+        m_container.reset();  // its connections use the shim: closed before the shim goes
+    }
     reopen();
-    EXPECT_EQ(patternsOf(*modeWithId(mode->id())), QStringList{u("mail.example.com")});
+    EXPECT_EQ(patternsOf(*modeWithId(modeID)), QStringList{u("mail.example.com")});
     EXPECT_NE(modeWithId(newMode), nullptr);
 }
 
