@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollArea>
 #include <QSet>
 #include <QVBoxLayout>
@@ -70,8 +71,6 @@ LanguagePickerView::LanguagePickerView(SyncManager& sync, UserDefaults& defaults
     column->addLayout(header);
 
     // The search field on its rounded fill, then the default horizontal padding and 8 below.
-    m_searchBox->setObjectName(QStringLiteral("languageSearchBox"));
-    m_searchBox->setAttribute(Qt::WA_StyledBackground);
     auto* search = new QHBoxLayout(m_searchBox);
     search->setContentsMargins(8, 8, 8, 8);
     search->setSpacing(8);
@@ -190,12 +189,6 @@ void LanguagePickerView::applyLook()
     const QPalette& colors = palette();
     m_searchIcon->setPixmap(SymbolProvider::pixmap(QStringLiteral("magnifyingglass"), searchIconSize,
                                                    Theme::secondary(colors), devicePixelRatioF()));
-    const QColor fill = Theme::quaternary(colors);
-    m_searchBox->setStyleSheet(QStringLiteral("#languageSearchBox { background-color: rgba(%1, %2, %3, %4); border-radius: 8px; }")
-                                   .arg(fill.red())
-                                   .arg(fill.green())
-                                   .arg(fill.blue())
-                                   .arg(fill.alphaF()));
     // The field lies on the rounded fill: no background of its own.
     QPalette fieldColors = m_searchField->palette();
     fieldColors.setColor(QPalette::Base, Qt::transparent);
@@ -209,6 +202,12 @@ void LanguagePickerView::applyLook()
 void LanguagePickerView::paintEvent(QPaintEvent*)
 {
     SettingsStyle::paintSheetBackground(*this);
+    // The search field's rounded fill, under the box that holds the field.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath fill;
+    fill.addRoundedRect(QRectF(m_searchBox->geometry()), 8, 8);
+    painter.fillPath(fill, Theme::quaternary(palette()));
 }
 
 void LanguagePickerView::changeEvent(QEvent* event)

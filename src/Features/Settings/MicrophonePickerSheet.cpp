@@ -154,6 +154,9 @@ void MicrophonePickerSheet::refreshCards()
         } else {
             auto* card = new MicrophoneCard(std::move(wanted[i]), this);
             m_cardLayout->addWidget(card);
+            // On a sheet already on screen a new card would only show on a later turn of the
+            // event loop, and the height fitted now would leave it out.
+            card->show();
             m_cards.append(card);
         }
         if (showsLevel)

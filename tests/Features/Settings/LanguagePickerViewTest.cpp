@@ -301,8 +301,10 @@ TEST_F(LanguagePickerViewTest, RendersUnfilteredAndFilteredInLightAndDark)
         shown.setPalette(dark ? Theme::darkPalette() : Theme::lightPalette());
         EXPECT_FALSE(test::saveScreenshot(shown, QStringLiteral("settings-language-picker") + suffix).isEmpty());
         shown.setSearchText(QStringLiteral("chin"));
+        QCoreApplication::processEvents(); // the list's new height reaches its scroll bar
         EXPECT_FALSE(test::saveScreenshot(shown, QStringLiteral("settings-language-picker-filtered") + suffix).isEmpty());
         shown.setSearchText(QStringLiteral("xyzzy"));
+        QCoreApplication::processEvents();
         EXPECT_FALSE(test::saveScreenshot(shown, QStringLiteral("settings-language-picker-empty") + suffix).isEmpty());
         picker.reset();
     }

@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QSet>
 #include <QTest>
 
 namespace vantu {
@@ -52,11 +53,22 @@ protected:
 
     QString name(const QString& base) const { return base + QLatin1Char('_') + suffix; }
 
-    // A null source with `properties`; waits until the device table lists it. Returns the module.
-    int addNullSource(const QString& base, const QString& properties)
+    // A source with `properties`, as the tests' microphones are made: a null sink to play into and
+    // a source that records its monitor, paced by the sink (this server's null sources take no
+    // properties). Waits until the device table lists it. Returns the source's module.
+    int addSource(const QString& base, const QString& properties)
     {
-        const int module = server.load(QStringLiteral("module-null-source"),
-                                       {QStringLiteral("source_name=") + name(base),
+        const QString feed = name(base + QStringLiteral("_feed"));
+        if (!loadedFeeds.contains(feed)) {
+            if (server.load(QStringLiteral("module-null-sink"),
+                            {QStringLiteral("sink_name=") + feed, QStringLiteral("rate=48000"),
+                             QStringLiteral("format=float32le"), QStringLiteral("channels=1")}) < 0)
+                return -1;
+            loadedFeeds.insert(feed);
+        }
+        const int module = server.load(QStringLiteral("module-remap-source"),
+                                       {QStringLiteral("master=") + feed + QStringLiteral(".monitor"),
+                                        QStringLiteral("source_name=") + name(base),
                                         QStringLiteral("source_properties=\"%1\"").arg(properties)});
         if (module < 0)
             return -1;
@@ -126,6 +138,7 @@ protected:
     static void press(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
 
     PulseTestServer server;
+    QSet<QString> loadedFeeds;
     QString suffix;
     QTemporaryDir dir;
     QObject processes;
@@ -154,7 +167,7 @@ TEST_F(MicrophonePickerPulseTest, EachSourceIsACardInTheServersOrderWithItsKindA
         {"vantu_pick_internal", "Vantu Internal Mic", "device.form_factor=internal", "內建麥克風"},
     };
     for (const SourceCase& c : sources) {
-        ASSERT_GE(addNullSource(QString::fromUtf8(c.base), QStringLiteral("device.description='%1' %2")
+        ASSERT_GE(addSource(QString::fromUtf8(c.base), QStringLiteral("device.description='%1' %2")
                                                                .arg(QString::fromUtf8(c.description), QString::fromUtf8(c.properties))),
                   0)
             << c.base;
@@ -168,19 +181,21 @@ TEST_F(MicrophonePickerPulseTest, EachSourceIsACardInTheServersOrderWithItsKindA
         EXPECT_EQ(sheet->cards()[at]->subtitleLabel()->text(), QString::fromUtf8(c.label));
         previous = at;
     }
-    for (MicrophoneCard* each : sheet->cards())
-        EXPECT_FALSE(each->titleLabel()->text().contains(QStringLiteral("Vantu Speakers"))) << "a monitor is no microphone";
+    // Neither the speakers' monitor nor those of the sinks the sources record is a microphone.
+    for (MicrophoneCard* each : sheet->cards()) {
+        EXPECT_FALSE(each->titleLabel()->text().contains(QStringLiteral("Vantu Speakers"))) << each->titleLabel()->text().toStdString();
+        EXPECT_FALSE(each->titleLabel()->text().startsWith(QStringLiteral("Monitor of"))) << each->titleLabel()->text().toStdString();
+    }
     EXPECT_EQ(sheet->cards().size(), AudioDeviceManager::inputDevices().size() + 1);
 }
 
 TEST_F(MicrophonePickerPulseTest, AChoiceMovesThePreviewsRecordStreamAndTheChosenMeterFollowsSpeech)
 {
-    const QString feed = name(QStringLiteral("vantu_pick_feed"));
+    const QString feed = name(QStringLiteral("vantu_pick_paced_feed"));
     const QString paced = name(QStringLiteral("vantu_pick_paced"));
     const QString other = name(QStringLiteral("vantu_pick_other"));
-    ASSERT_GE(server.loadPacedSource(feed, paced, 48000, QStringLiteral("device.description='Vantu Paced Mic' device.bus=usb")), 0);
-    ASSERT_TRUE(test::waitUntil([&] { return AudioDeviceManager::deviceID(paced).has_value(); }));
-    ASSERT_GE(addNullSource(QStringLiteral("vantu_pick_other"), QStringLiteral("device.description='Vantu Other Mic' device.bus=usb")), 0);
+    ASSERT_GE(addSource(QStringLiteral("vantu_pick_paced"), QStringLiteral("device.description='Vantu Paced Mic' device.bus=usb")), 0);
+    ASSERT_GE(addSource(QStringLiteral("vantu_pick_other"), QStringLiteral("device.description='Vantu Other Mic' device.bus=usb")), 0);
     openSheet();
 
     ASSERT_NE(card(QStringLiteral("Vantu Other Mic")), nullptr);
@@ -217,7 +232,7 @@ TEST_F(MicrophonePickerPulseTest, ASavedSourceWhoseModuleIsUnloadedIsGreyedUntil
 {
     const QString base = QStringLiteral("vantu_pick_dock");
     const QString properties = QStringLiteral("device.description='Vantu Dock Mic' device.bus=usb");
-    int module = addNullSource(base, properties);
+    int module = addSource(base, properties);
     ASSERT_GE(module, 0);
     openSheet();
     ASSERT_NE(card(QStringLiteral("Vantu Dock Mic")), nullptr);
@@ -239,7 +254,7 @@ TEST_F(MicrophonePickerPulseTest, ASavedSourceWhoseModuleIsUnloadedIsGreyedUntil
     EXPECT_EQ(UserDefaults::standard().stringForKey(SettingsKeys::selectedAudioDeviceUID.key()), name(base));
 
     // Loaded again: its own card is back, selected, and the greyed one is gone.
-    module = addNullSource(base, properties);
+    module = addSource(base, properties);
     ASSERT_GE(module, 0);
     ASSERT_TRUE(test::waitUntil([&] {
         MicrophoneCard* back = card(QStringLiteral("Vantu Dock Mic"));

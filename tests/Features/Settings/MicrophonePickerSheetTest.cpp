@@ -367,8 +367,18 @@ TEST_F(MicrophonePickerSheetTest, RendersThreeDevicesAndAnUnpluggedOneInLightAnd
         AudioLevelBar* meter = shown.cards()[0]->levelBar();
         ASSERT_NE(meter, nullptr);
         ASSERT_TRUE(test::waitUntil([&] { return !meter->isAnimating(); }));
-        EXPECT_EQ(shown.cards().size(), 5);
-        EXPECT_GT(shown.height(), 5 * shown.cards()[0]->height());
+        ASSERT_EQ(shown.cards().size(), 5);
+        // The sheet grows with its cards: each card lies below the one before it, and the last
+        // one 20 pixels above the bottom edge.
+        int previousBottom = shown.descriptionLabel()->geometry().bottom();
+        for (MicrophoneCard* card : shown.cards()) {
+            EXPECT_TRUE(card->isVisible());
+            EXPECT_GE(card->height(), card->sizeHint().height());
+            EXPECT_GT(card->geometry().top(), previousBottom);
+            previousBottom = card->geometry().bottom();
+        }
+        EXPECT_EQ(shown.height() - 1 - previousBottom, 20);
+        EXPECT_EQ(shown.width(), 420);
         EXPECT_FALSE(test::saveScreenshot(shown, dark ? QStringLiteral("settings-microphone-picker-dark")
                                                        : QStringLiteral("settings-microphone-picker-light"))
                          .isEmpty());
