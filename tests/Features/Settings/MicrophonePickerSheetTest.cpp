@@ -243,6 +243,9 @@ TEST_F(MicrophonePickerSheetTest, ShowingReloadsThenStartsThePreviewAndHidingSto
     // Escape and a choice leave it open; the close button closes it.
     QTest::keyClick(sheet.get(), Qt::Key_Escape);
     press(sheet->cards()[2]);
+    // The stream's move runs off this thread; it must not meet the device change below, whose
+    // failed open would wait for a retry on the test clock.
+    hub->waitForPendingWork();
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->closeButton()->cursor().shape(), Qt::PointingHandCursor);
     press(sheet->closeButton());
