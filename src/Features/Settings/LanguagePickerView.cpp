@@ -78,7 +78,6 @@ LanguagePickerView::LanguagePickerView(SyncManager& sync, UserDefaults& defaults
     search->addWidget(m_searchIcon, 0, Qt::AlignVCenter);
     m_searchField->setFrame(false);
     m_searchField->setPlaceholderText(localized("搜尋語言…"));
-    m_searchField->setAttribute(Qt::WA_MacShowFocusRect, false);
     search->addWidget(m_searchField, 1);
     search->addWidget(m_clearButton, 0, Qt::AlignVCenter);
     m_clearButton->hide();
