@@ -363,5 +363,45 @@
         <source></source>
         <translation>Natural, fluent English translation</translation>
     </message>
+    <message id="麥克風">
+        <source></source>
+        <translation>Microphone</translation>
+    </message>
+    <message id="選擇能夠捕捉您聲音的麥克風。如果音量條沒有移動，請嘗試其他麥克風。">
+        <source></source>
+        <translation>Choose the microphone that picks up your voice. If the level bars do not move, try another microphone.</translation>
+    </message>
+    <message id="自動檢測">
+        <source></source>
+        <translation>Automatic</translation>
+    </message>
+    <message id="使用系統預設麥克風">
+        <source></source>
+        <translation>Use the system default microphone</translation>
+    </message>
+    <message id="裝置未連線">
+        <source></source>
+        <translation>Device not connected</translation>
+    </message>
+    <message id="內建麥克風">
+        <source></source>
+        <translation>Built-in microphone</translation>
+    </message>
+    <message id="藍牙麥克風">
+        <source></source>
+        <translation>Bluetooth microphone</translation>
+    </message>
+    <message id="外部麥克風">
+        <source></source>
+        <translation>External microphone</translation>
+    </message>
+    <message id="辨識語言">
+        <source></source>
+        <translation>Speech Language</translation>
+    </message>
+    <message id="搜尋語言…">
+        <source></source>
+        <translation>Search languages…</translation>
+    </message>
 </context>
 </TS>

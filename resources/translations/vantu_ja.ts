@@ -363,5 +363,45 @@
         <source></source>
         <translation>自然で流暢な英訳</translation>
     </message>
+    <message id="麥克風">
+        <source></source>
+        <translation>マイク</translation>
+    </message>
+    <message id="選擇能夠捕捉您聲音的麥克風。如果音量條沒有移動，請嘗試其他麥克風。">
+        <source></source>
+        <translation>あなたの声を拾えるマイクを選択してください。レベルバーが動かない場合は、別のマイクをお試しください。</translation>
+    </message>
+    <message id="自動檢測">
+        <source></source>
+        <translation>自動検出</translation>
+    </message>
+    <message id="使用系統預設麥克風">
+        <source></source>
+        <translation>システムのデフォルトのマイクを使用</translation>
+    </message>
+    <message id="裝置未連線">
+        <source></source>
+        <translation>デバイスが接続されていません</translation>
+    </message>
+    <message id="內建麥克風">
+        <source></source>
+        <translation>内蔵マイク</translation>
+    </message>
+    <message id="藍牙麥克風">
+        <source></source>
+        <translation>Bluetooth マイク</translation>
+    </message>
+    <message id="外部麥克風">
+        <source></source>
+        <translation>外部マイク</translation>
+    </message>
+    <message id="辨識語言">
+        <source></source>
+        <translation>認識言語</translation>
+    </message>
+    <message id="搜尋語言…">
+        <source></source>
+        <translation>言語を検索…</translation>
+    </message>
 </context>
 </TS>

@@ -363,5 +363,45 @@
         <source></source>
         <translation>자연스럽고 매끄러운 영어 번역</translation>
     </message>
+    <message id="麥克風">
+        <source></source>
+        <translation>마이크</translation>
+    </message>
+    <message id="選擇能夠捕捉您聲音的麥克風。如果音量條沒有移動，請嘗試其他麥克風。">
+        <source></source>
+        <translation>목소리를 잡아낼 수 있는 마이크를 선택하세요. 레벨 막대가 움직이지 않으면 다른 마이크를 사용해 보세요.</translation>
+    </message>
+    <message id="自動檢測">
+        <source></source>
+        <translation>자동 감지</translation>
+    </message>
+    <message id="使用系統預設麥克風">
+        <source></source>
+        <translation>시스템 기본 마이크 사용</translation>
+    </message>
+    <message id="裝置未連線">
+        <source></source>
+        <translation>기기가 연결되지 않음</translation>
+    </message>
+    <message id="內建麥克風">
+        <source></source>
+        <translation>내장 마이크</translation>
+    </message>
+    <message id="藍牙麥克風">
+        <source></source>
+        <translation>블루투스 마이크</translation>
+    </message>
+    <message id="外部麥克風">
+        <source></source>
+        <translation>외부 마이크</translation>
+    </message>
+    <message id="辨識語言">
+        <source></source>
+        <translation>인식 언어</translation>
+    </message>
+    <message id="搜尋語言…">
+        <source></source>
+        <translation>언어 검색…</translation>
+    </message>
 </context>
 </TS>

@@ -363,5 +363,45 @@
         <source></source>
         <translation>自然流畅的英文翻译</translation>
     </message>
+    <message id="麥克風">
+        <source></source>
+        <translation>麦克风</translation>
+    </message>
+    <message id="選擇能夠捕捉您聲音的麥克風。如果音量條沒有移動，請嘗試其他麥克風。">
+        <source></source>
+        <translation>选择能够捕捉您声音的麦克风。如果音量条没有移动，请尝试其他麦克风。</translation>
+    </message>
+    <message id="自動檢測">
+        <source></source>
+        <translation>自动检测</translation>
+    </message>
+    <message id="使用系統預設麥克風">
+        <source></source>
+        <translation>使用系统默认麦克风</translation>
+    </message>
+    <message id="裝置未連線">
+        <source></source>
+        <translation>设备未连接</translation>
+    </message>
+    <message id="內建麥克風">
+        <source></source>
+        <translation>内置麦克风</translation>
+    </message>
+    <message id="藍牙麥克風">
+        <source></source>
+        <translation>蓝牙麦克风</translation>
+    </message>
+    <message id="外部麥克風">
+        <source></source>
+        <translation>外部麦克风</translation>
+    </message>
+    <message id="辨識語言">
+        <source></source>
+        <translation>识别语言</translation>
+    </message>
+    <message id="搜尋語言…">
+        <source></source>
+        <translation>搜索语言…</translation>
+    </message>
 </context>
 </TS>
