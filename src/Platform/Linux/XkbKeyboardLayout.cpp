@@ -121,8 +121,27 @@ XkbKeyboardLayout::Server* XkbKeyboardLayout::server()
     if (m_server && !m_server->isUsable()) {
         qCWarning(lcKeyboardLayout) << "lost the connection to the X server";
         m_server.reset();
+        // A server that comes back (or a connection the server closed) is asked again next time.
+        m_connectTried = false;
     }
     return m_server.get();
+}
+
+std::optional<XkbKeyMapping> XkbKeyboardLayout::keyMapping()
+{
+    Server* x = server();
+    if (!x)
+        return std::nullopt;
+    x->readEvents();
+    if (!x->refreshKeymap())
+        return std::nullopt;
+    return x->mapping;
+}
+
+void XkbKeyboardLayout::keymapChanged()
+{
+    if (m_server)
+        m_server->keymapStale = true;
 }
 
 std::optional<QString> XkbKeyboardLayout::character(quint16 keyCode)
