@@ -28,20 +28,20 @@ constexpr quint64 command = KeyShortcut::commandFlag;
 // One event as the shortcut recorder's hook receives it: (key code, flags, type).
 using RawEvent = std::tuple<quint16, quint64, quint32>;
 
-// Top-level windows shown on the screen (an open window-manager menu is one more).
-int shownTopLevelWindows()
+// The top-level windows shown on the screen (an open window-manager menu is one of them).
+std::set<Window> shownTopLevelWindows()
 {
     X11Connection x;
+    std::set<Window> shown;
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
     if (!x.display() || !XQueryTree(x.display(), x.rootWindow(), &root, &parent, &children, &count))
-        return -1;
-    int shown = 0;
+        return shown;
     for (unsigned int i = 0; i < count; ++i) {
         XWindowAttributes attributes;
         if (XGetWindowAttributes(x.display(), children[i], &attributes) && attributes.map_state == IsViewable)
-            ++shown;
+            shown.insert(children[i]);
     }
     XFree(children);
     return shown;
@@ -92,14 +92,14 @@ protected:
     QString pressed(const QByteArray& name) const { return u'+' + QString::number(keys.keycode(name)); }
     QString released(const QByteArray& name) const { return u'-' + QString::number(keys.keycode(name)); }
 
-    // What the application received since the last call, once `last` has arrived (X delivers to
-    // the application in order, so nothing of the keys before it is still on its way).
-    QStringList receivedUpTo(const QString& last)
+    // What the application received since the last call, once `last` has arrived `times` times (X
+    // delivers to the application in order, so nothing of the keys before it is still on its way).
+    QStringList receivedUpTo(const QString& last, qsizetype times = 1)
     {
         QStringList received;
         waitUntil([&] {
             received += app->command(QStringLiteral("keylog")).split(u',', Qt::SkipEmptyParts);
-            return received.contains(last);
+            return received.count(last) >= times;
         });
         return received;
     }
@@ -179,7 +179,7 @@ TEST_F(GlobalKeysTest, anOrdinaryShortcutIsSwallowedWhateverLocksAreOnAndWithEit
             keys.tap({c.lock});
             expected << pressed(c.lock) << released(c.lock);
         }
-        EXPECT_EQ(receivedUpTo(expected.last()), expected);
+        EXPECT_EQ(receivedUpTo(expected.last(), expected.count(expected.last())), expected);
         settle();
         EXPECT_EQ(triggers - before, c.triggers ? 1 : 0);
     }
@@ -209,13 +209,26 @@ TEST_F(GlobalKeysTest, aCombinationTheWindowManagerGrabsIsLoggedAsAConflictAndSt
     EXPECT_TRUE(warnings.first().startsWith(QStringLiteral("The shortcut (X keycode %1,").arg(keys.keycode("SPCE"))))
         << warnings.first().toStdString();
 
-    const int windows = shownTopLevelWindows();
+    const std::set<Window> windows = shownTopLevelWindows();
+    const auto menuShown = [&] {
+        for (const Window window : shownTopLevelWindows()) {
+            if (!windows.count(window))
+                return true;
+        }
+        return false;
+    };
     keys.tap({"LALT", "SPCE"});
     EXPECT_TRUE(waitUntil([&] { return triggers == 1; }));
-    // openbox opened its menu; Esc closes it before the next test.
-    ASSERT_TRUE(waitUntil([&] { return shownTopLevelWindows() > windows; }));
-    keys.tap({"ESC"});
-    EXPECT_TRUE(waitUntil([&] { return shownTopLevelWindows() == windows && keys.keyboardIsFree(); }));
+    // openbox opened its menu; Esc closes it before the next test (again, should the first Esc
+    // come before the menu took the keyboard).
+    ASSERT_TRUE(waitUntil(menuShown));
+    EXPECT_TRUE(waitUntil([&] {
+        if (menuShown()) {
+            keys.tap({"ESC"});
+            return false;
+        }
+        return keys.keyboardIsFree();
+    }));
     EXPECT_EQ(triggers, 1);
 }
 
