@@ -71,6 +71,12 @@ protected:
         ASSERT_TRUE(app->isRunning());
         ASSERT_TRUE(app->waitUntilActive());
         app->command(QStringLiteral("focus edit"));
+        // The window manager hands the focus over in its own time: typed keys reach the line edit
+        // once a Shift tap does.
+        ASSERT_TRUE(waitUntil([&] {
+            keys.tap({"LFSH"});
+            return app->command(QStringLiteral("keylog")).contains(released("LFSH"));
+        }));
         monitor.setOnTrigger([this] { ++triggers; });
     }
 

@@ -288,6 +288,7 @@ void X11KeyboardEventTap::readObserver(Session* session)
             m_layout.keymapChanged();
             refreshKeymap(session);
             applyKeyGrabs(session);
+            scheduleRead(session);
         }
     }
     if (session->isBroken())
