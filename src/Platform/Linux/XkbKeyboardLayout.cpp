@@ -129,11 +129,8 @@ XkbKeyboardLayout::Server* XkbKeyboardLayout::server()
 
 std::optional<XkbKeyMapping> XkbKeyboardLayout::keyMapping()
 {
-    Server* x = server();
+    Server* x = serverWithKeymap();
     if (!x)
-        return std::nullopt;
-    x->readEvents();
-    if (!x->refreshKeymap())
         return std::nullopt;
     return x->mapping;
 }
@@ -144,13 +141,19 @@ void XkbKeyboardLayout::keymapChanged()
         m_server->keymapStale = true;
 }
 
-std::optional<QString> XkbKeyboardLayout::character(quint16 keyCode)
+XkbKeyboardLayout::Server* XkbKeyboardLayout::serverWithKeymap()
 {
     Server* x = server();
     if (!x)
-        return std::nullopt;
+        return nullptr;
     x->readEvents();
-    if (!x->refreshKeymap())
+    return x->refreshKeymap() ? x : nullptr;
+}
+
+std::optional<QString> XkbKeyboardLayout::character(quint16 keyCode)
+{
+    Server* x = serverWithKeymap();
+    if (!x)
         return std::nullopt;
     const std::optional<quint32> key = x->mapping.xkbKeycode(keyCode);
     if (!key)

@@ -31,6 +31,8 @@ public:
 private:
     struct Server;
     Server* server();
+    // The server with its keymap brought up to date; null without either.
+    Server* serverWithKeymap();
 
     std::unique_ptr<Server> m_server;
     bool m_connectTried = false;
