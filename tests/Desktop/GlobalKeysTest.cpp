@@ -77,6 +77,10 @@ protected:
             keys.tap({"LFSH"});
             return app->command(QStringLiteral("keylog")).contains(released("LFSH"));
         }));
+        // The application may answer before it has read the last of those taps: one more key,
+        // waited for, leaves nothing of them on the way.
+        keys.tap({"RTSH"});
+        receivedUpTo(released("RTSH"));
         monitor.setOnTrigger([this] { ++triggers; });
     }
 
@@ -138,12 +142,16 @@ TEST_F(GlobalKeysTest, rightControlAloneTriggersOnReleaseAndTheApplicationStillR
     EXPECT_TRUE(waitUntil([&] { return triggers == 1; }));
     EXPECT_EQ(receivedUpTo(released("RCTL")), (QStringList{pressed("RCTL"), released("RCTL")}));
 
-    // Used with another key, it is a chord of the application's.
-    keys.tap({"RCTL", "AB03"});
-    EXPECT_EQ(receivedUpTo(released("RCTL")),
-              (QStringList{pressed("RCTL"), pressed("AB03"), released("AB03"), released("RCTL")}));
-    settle();
-    EXPECT_EQ(triggers, 1);
+    // Used with another key, it is a chord of the application's; a key without a key code (Pause)
+    // is another key all the same.
+    for (const QByteArray& other : {QByteArray("AB03"), QByteArray("PAUS")}) {
+        SCOPED_TRACE(other.toStdString());
+        keys.tap({"RCTL", other});
+        EXPECT_EQ(receivedUpTo(released("RCTL")),
+                  (QStringList{pressed("RCTL"), pressed(other), released(other), released("RCTL")}));
+        settle();
+        EXPECT_EQ(triggers, 1);
+    }
 }
 
 TEST_F(GlobalKeysTest, anOrdinaryShortcutIsSwallowedWhateverLocksAreOnAndWithEitherAlt)
@@ -267,12 +275,15 @@ TEST_F(GlobalKeysTest, theRecorderHookReceivesEveryKeyTranslatedAndTheApplicatio
     keys.tap({"LWIN"});
     keys.tap({"RCTL"});
     keys.tap({"LFSH", "RALT", "AC01"});
+    keys.tap({"PAUS"});
+    const auto pause = quint16(X11KeyboardEventTap::untranslatedKeyCodeBase + keys.keycode("PAUS"));
     const std::vector<RawEvent> expected{
         {0, 0, 10}, {0, 0, 11},
         {55, command, 12}, {55, 0, 12},
         {62, control, 12}, {62, 0, 12},
         {56, shift, 12}, {61, shift | option, 12}, {0, shift | option, 10}, {0, shift | option, 11},
         {61, shift, 12}, {56, 0, 12},
+        {pause, 0, 10}, {pause, 0, 11},
     };
     EXPECT_TRUE(waitUntil([&] { return received.size() >= expected.size(); }));
     EXPECT_EQ(received, expected);
