@@ -301,10 +301,12 @@ TEST_F(LanguagePickerViewTest, RendersUnfilteredAndFilteredInLightAndDark)
         shown.setPalette(dark ? Theme::darkPalette() : Theme::lightPalette());
         EXPECT_FALSE(test::saveScreenshot(shown, QStringLiteral("settings-language-picker") + suffix).isEmpty());
         shown.setSearchText(QStringLiteral("chin"));
-        QCoreApplication::processEvents(); // the list's new height reaches its scroll bar
+        // The list's new height reaches its scroll bar over a few posted layout requests: three
+        // rows fit, so the bar goes.
+        EXPECT_TRUE(test::waitUntil([&] { return shown.scrollArea()->verticalScrollBar()->maximum() == 0; }));
         EXPECT_FALSE(test::saveScreenshot(shown, QStringLiteral("settings-language-picker-filtered") + suffix).isEmpty());
         shown.setSearchText(QStringLiteral("xyzzy"));
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(test::waitUntil([&] { return shown.scrollArea()->verticalScrollBar()->maximum() == 0; }));
         EXPECT_FALSE(test::saveScreenshot(shown, QStringLiteral("settings-language-picker-empty") + suffix).isEmpty());
         picker.reset();
     }
