@@ -321,7 +321,9 @@ void MainContentView::retranslate()
 void MainContentView::updateLook()
 {
     const QColor primary = Theme::primary(palette());
-    m_logo->setPixmap(SymbolProvider::templateArtwork(QStringLiteral("SidebarLogo"), 24, primary, devicePixelRatioF()));
+    // The logo keeps its own colours: drawn as a one-colour template it would be a plain square, as
+    // the artwork's marks are cut out of a filled shape in a second colour rather than left clear.
+    m_logo->setPixmap(SymbolProvider::artwork(QStringLiteral("SidebarLogo"), QSize(24, 24), devicePixelRatioF()));
     if (m_versionBadge) {
         m_versionBadge->setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: %2; border-radius: 6px;"
                                                      " padding: 2px 6px; }")

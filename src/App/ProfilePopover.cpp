@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -130,6 +131,14 @@ void ProfilePopover::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         updateLook();
+}
+
+void ProfilePopover::paintEvent(QPaintEvent*)
+{
+    // A window of its own over the sidebar: a hairline frame sets it apart.
+    QPainter painter(this);
+    painter.setPen(Theme::tertiary(palette()));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void ProfilePopover::hideEvent(QHideEvent* event)

@@ -3,13 +3,9 @@
 #include "Audio/AudioDeviceManager.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/UserDefaults.h"
-#include "Widgets/ElidedLabel.h"
 #include "Widgets/SymbolProvider.h"
 #include "Widgets/Theme.h"
 
-#include <QEvent>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -19,32 +15,18 @@ namespace {
 constexpr int outerPadding = 20;
 constexpr int horizontalPadding = 8;
 constexpr int verticalPadding = 4;
-constexpr int iconSize = 10;
+constexpr int iconSize = 9;
+constexpr int spacing = 5;
 } // namespace
 
 SidebarMicIndicator::SidebarMicIndicator(QWidget* parent) : QWidget(parent)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(outerPadding + horizontalPadding, verticalPadding, outerPadding + horizontalPadding,
-                            verticalPadding);
-    row->setSpacing(5);
-    m_icon = new QLabel(this);
-    m_icon->setFixedSize(iconSize, iconSize);
-    row->addWidget(m_icon, 0, Qt::AlignVCenter);
-    m_name = new ElidedLabel(this);
-    QFont nameFont = font();
-    nameFont.setPixelSize(10);
-    m_name->setFont(nameFont);
-    m_name->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-    row->addWidget(m_name, 0, Qt::AlignVCenter);
-    row->addStretch(1);
-
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // Both sources of a device change (the device list and the system default input) arrive as the
     // one notification; a new choice in the settings screen arrives as a user-defaults change.
     NotificationCenter::defaultCenter().addObserver(AudioDeviceManager::devicesDidChangeNotification, this,
                                                     [this](const Notification&) { refresh(); });
     connect(&UserDefaults::standard(), &UserDefaults::changed, this, [this] { refresh(); });
-
     refresh();
 }
 
@@ -58,38 +40,51 @@ void SidebarMicIndicator::refresh()
     m_deviceName = AudioDeviceManager::deviceName(AudioDeviceManager::effectiveInputDeviceID())
                        .value_or(QStringLiteral("Unknown"));
     m_isBluetooth = AudioDeviceManager::isBluetooth(AudioDeviceManager::effectiveInputDeviceID());
-    updateLook();
+    update();
     Q_EMIT refreshed();
 }
 
-void SidebarMicIndicator::updateLook()
+QFont SidebarMicIndicator::nameFont() const
 {
-    const QColor secondary = Theme::secondary(palette());
-    m_icon->setPixmap(SymbolProvider::pixmap(symbolName(), iconSize, secondary, devicePixelRatioF()));
-    QPalette namePalette = m_name->palette();
-    namePalette.setColor(QPalette::WindowText, secondary);
-    m_name->setPalette(namePalette);
-    m_name->setFullText(m_deviceName);
-    update();
+    QFont name = font();
+    name.setPixelSize(10);
+    return name;
 }
 
-void SidebarMicIndicator::changeEvent(QEvent* event)
+QSize SidebarMicIndicator::sizeHint() const
 {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        updateLook();
+    const QFontMetrics metrics(nameFont());
+    return {2 * (outerPadding + horizontalPadding) + iconSize + spacing + metrics.horizontalAdvance(m_deviceName),
+            std::max(metrics.height(), iconSize) + 2 * verticalPadding};
+}
+
+QSize SidebarMicIndicator::minimumSizeHint() const
+{
+    return {2 * (outerPadding + horizontalPadding) + iconSize, sizeHint().height()};
 }
 
 void SidebarMicIndicator::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const int right = m_name->geometry().right() + 1 + horizontalPadding;
-    const QRectF capsule(outerPadding, 0, std::max(0, right - outerPadding), height());
-    const qreal radius = capsule.height() / 2;
+    const QFontMetrics metrics(nameFont());
+    // The capsule hugs its content and stays inside the sidebar's padding; a long name is cut at
+    // its end.
+    const int available = width() - 2 * (outerPadding + horizontalPadding) - iconSize - spacing;
+    const QString shown = metrics.elidedText(m_deviceName, Qt::ElideRight, std::max(0, available));
+    const int contentWidth = iconSize + spacing + metrics.horizontalAdvance(shown);
+    const QRectF capsule(outerPadding, 0, contentWidth + 2 * horizontalPadding, height());
     QPainterPath path;
-    path.addRoundedRect(capsule, radius, radius);
+    path.addRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
     painter.fillPath(path, Theme::withOpacity(Theme::primary(palette()), 0.04));
+
+    const QColor secondary = Theme::secondary(palette());
+    const qreal left = outerPadding + horizontalPadding;
+    SymbolProvider::paint(painter, QRectF(left, (height() - iconSize) / 2.0, iconSize, iconSize), symbolName(), secondary);
+    painter.setFont(nameFont());
+    painter.setPen(secondary);
+    painter.drawText(QRectF(left + iconSize + spacing, 0, metrics.horizontalAdvance(shown) + 1, height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }
 
 } // namespace vantu

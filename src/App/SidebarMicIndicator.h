@@ -2,11 +2,7 @@
 
 #include <QWidget>
 
-class QLabel;
-
 namespace vantu {
-
-class ElidedLabel;
 
 // The sidebar's note of the microphone in use: a small capsule with a microphone symbol (a wave for
 // a Bluetooth device) and the device's name. It follows device changes and the user's choice in the
@@ -22,6 +18,9 @@ public:
     bool isBluetooth() const { return m_isBluetooth; }
     QString symbolName() const;
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     // Reads the effective input device's name ("Unknown" when it has none) and whether it is a
     // Bluetooth device, each from a fresh lookup of the effective device.
     void refresh();
@@ -31,15 +30,12 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
-    void updateLook();
+    QFont nameFont() const;
 
     QString m_deviceName;
     bool m_isBluetooth = false;
-    QLabel* m_icon;
-    ElidedLabel* m_name;
 };
 
 } // namespace vantu
