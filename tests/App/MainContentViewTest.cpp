@@ -24,6 +24,8 @@
 #include "Support/Screenshot.h"
 #include "Widgets/Theme.h"
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -100,6 +102,31 @@ TEST_F(MainContentViewTest, SixTabsInOrderStartingAtHome)
     EXPECT_EQ(view.titleText(), QStringLiteral("模式"));
     EXPECT_TRUE(view.sidebarButton(SidebarTab::modes)->isSelected());
     EXPECT_FALSE(view.sidebarButton(SidebarTab::home)->isSelected());
+}
+
+TEST(SidebarButton, FillMarksSelectionBeforeHover)
+{
+    SidebarButton button(SidebarTab::history);
+    const auto hover = [&](bool inside) {
+        if (inside) {
+            QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+            QApplication::sendEvent(&button, &enter);
+        } else {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(&button, &leave);
+        }
+    };
+    EXPECT_EQ(button.backgroundOpacity(), 0.0);
+    hover(true);
+    EXPECT_TRUE(button.isHovered());
+    EXPECT_EQ(button.backgroundOpacity(), 0.06);
+    button.setSelected(true);
+    EXPECT_EQ(button.backgroundOpacity(), 0.08);
+    hover(false);
+    EXPECT_FALSE(button.isHovered());
+    EXPECT_EQ(button.backgroundOpacity(), 0.08);
+    button.setSelected(false);
+    EXPECT_EQ(button.backgroundOpacity(), 0.0);
 }
 
 TEST_F(MainContentViewTest, SwitchTabNotificationTakesOnlyATab)

@@ -1,5 +1,6 @@
 // The sidebar's foot: the sign-in button while signed out, the profile row and its popover while
 // signed in, on a sign-in state over an in-memory keychain.
+#include "App/AvatarLoader.h"
 #include "App/AvatarView.h"
 #include "App/ProfilePopover.h"
 #include "App/SidebarFooter.h"
@@ -7,11 +8,13 @@
 #include "App/SidebarTab.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/NotificationNames.h"
+#include "FakeService/FakeService.h"
 #include "SignInFixture.h"
 #include "Support/Screenshot.h"
 #include "Widgets/Theme.h"
 
 #include <QLabel>
+#include <QBuffer>
 #include <QPainter>
 #include <QPushButton>
 #include <QUrlQuery>
@@ -96,6 +99,33 @@ TEST_F(SidebarFooterTest, EmailWithoutNameGivesTheEmailLineAndItsLetter)
     EXPECT_EQ(row->popover()->nameLabel()->text(), QStringLiteral("用戶"));
     EXPECT_EQ(row->popover()->emailLabel()->text(), QStringLiteral("émile@x"));
     EXPECT_FALSE(row->popover()->emailLabel()->isHidden());
+}
+
+TEST_F(SidebarFooterTest, TheProfilePictureFromTheServiceReplacesTheLetterAndFollowsItsAddress)
+{
+    test::FakeService service;
+    ASSERT_TRUE(service.start());
+    QImage picture(40, 40, QImage::Format_RGB32);
+    picture.fill(QColor(30, 160, 90));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    service.route("GET", QStringLiteral("/me.png"), test::FakeResponse::raw(200, png, "image/png"));
+
+    signIn(QStringLiteral("Amy"), QStringLiteral("amy@example.com"), service.url(QStringLiteral("/me.png")).toString());
+    SidebarFooter footer;
+    SidebarProfileButton* row = footer.profileButton();
+    ASSERT_TRUE(test::waitUntil([&] { return row->avatarLoader()->phase() != AvatarLoader::Phase::loading; }));
+    EXPECT_TRUE(row->avatar()->showsPicture());
+    EXPECT_TRUE(row->popover()->avatar()->showsPicture());
+    EXPECT_EQ(row->avatar()->grab().toImage().pixelColor(14, 14), QColor(30, 160, 90));
+
+    // A profile whose address is a local file: the letter again, and nothing more is fetched.
+    signIn(QStringLiteral("Amy"), QStringLiteral("amy@example.com"), QStringLiteral("file:///etc/hostname"));
+    EXPECT_FALSE(row->avatar()->showsPicture());
+    EXPECT_EQ(row->avatar()->letterCircleSide(), 28);
+    EXPECT_EQ(service.requestCount(), 1);
 }
 
 TEST_F(SidebarFooterTest, NamesShowAsPlainText)
