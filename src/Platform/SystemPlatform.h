@@ -9,6 +9,7 @@ class Accessibility;
 class AudioHardware;
 class AudioPlayer;
 class CrashReporter;
+class DesktopNotifier;
 class KeyboardEventTap;
 class KeyboardLayout;
 class OutputVolumeControl;
@@ -33,6 +34,7 @@ AudioHardware& audioHardware();
 // A new player of `file` on the default output.
 std::unique_ptr<AudioPlayer> makeAudioPlayer(const WAVFile& file);
 CrashReporter& crashReporter();
+DesktopNotifier& desktopNotifier();
 KeyboardEventTap& keyboardEventTap();
 KeyboardLayout& keyboardLayout();
 OutputVolumeControl& outputVolume();

@@ -2,6 +2,7 @@
 
 #include "Platform/Linux/AtspiAccessibility.h"
 #include "Platform/Linux/AudioSinkPlayer.h"
+#include "Platform/Linux/DBusDesktopNotifier.h"
 #include "Platform/Linux/LibsecretStore.h"
 #include "Platform/Linux/LinuxCrashReporter.h"
 #include "Platform/Linux/PulseAudioHardware.h"
@@ -48,6 +49,18 @@ CrashReporter& crashReporter()
 {
     // Never destroyed: its signal handlers may run until the very end.
     static LinuxCrashReporter* const system = new LinuxCrashReporter();
+    return *system;
+}
+
+DesktopNotifier& desktopNotifier()
+{
+    // Never destroyed: a call to the notification server may still be answered at exit.
+    static DBusDesktopNotifier* const system = [] {
+        auto* notifier = new DBusDesktopNotifier();
+        if (QCoreApplication::instance())
+            notifier->moveToThread(QCoreApplication::instance()->thread());
+        return notifier;
+    }();
     return *system;
 }
 

@@ -1,0 +1,7 @@
+#include "Updates/Updater.h"
+
+namespace vantu {
+
+Updater::~Updater() = default;
+
+} // namespace vantu

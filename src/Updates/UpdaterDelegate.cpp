@@ -1,0 +1,7 @@
+#include "Updates/UpdaterDelegate.h"
+
+namespace vantu {
+
+UpdaterDelegate::~UpdaterDelegate() = default;
+
+} // namespace vantu
