@@ -322,6 +322,7 @@
     <message id="v%1 已準備好，重新啟動即可完成更新。">
         <source></source>
         <translation>v%1 is ready. Restart to finish updating.</translation>
+    </message>
     <message id="%1 — %2">
         <source></source>
         <translation>%1 — %2</translation>
@@ -370,50 +371,9 @@
         <source></source>
         <translation>User</translation>
     </message>
-    </message>
     <message id="BETA">
         <source></source>
         <translation>BETA</translation>
-    </message>
-    <message id="正式郵件">
-        <source></source>
-        <translation>Formal Email</translation>
-    </message>
-    <message id="商務信件格式">
-        <source></source>
-        <translation>Business letter format</translation>
-    </message>
-    <message id="隨性聊天">
-        <source></source>
-        <translation>Casual Chat</translation>
-    </message>
-    <message id="口語化輕鬆語氣">
-        <source></source>
-        <translation>Relaxed, conversational tone</translation>
-    </message>
-    <message id="條列筆記">
-        <source></source>
-        <translation>Bullet Notes</translation>
-    </message>
-    <message id="條列式重點整理">
-        <source></source>
-        <translation>Key points as a bulleted list</translation>
-    </message>
-    <message id="Code Review">
-        <source></source>
-        <translation>Code Review</translation>
-    </message>
-    <message id="技術術語保留原文">
-        <source></source>
-        <translation>Keeps technical terms as written</translation>
-    </message>
-    <message id="翻譯為英文">
-        <source></source>
-        <translation>Translate to English</translation>
-    </message>
-    <message id="自然流暢英文翻譯">
-        <source></source>
-        <translation>Natural, fluent English translation</translation>
     </message>
 </context>
 </TS>

@@ -322,6 +322,7 @@
     <message id="v%1 已準備好，重新啟動即可完成更新。">
         <source></source>
         <translation>v%1 の準備ができました。再起動するとアップデートが完了します。</translation>
+    </message>
     <message id="%1 — %2">
         <source></source>
         <translation>%1 — %2</translation>
@@ -370,50 +371,9 @@
         <source></source>
         <translation>ユーザー</translation>
     </message>
-    </message>
     <message id="BETA">
         <source></source>
         <translation>BETA</translation>
-    </message>
-    <message id="正式郵件">
-        <source></source>
-        <translation>フォーマルメール</translation>
-    </message>
-    <message id="商務信件格式">
-        <source></source>
-        <translation>ビジネスレター形式</translation>
-    </message>
-    <message id="隨性聊天">
-        <source></source>
-        <translation>カジュアルチャット</translation>
-    </message>
-    <message id="口語化輕鬆語氣">
-        <source></source>
-        <translation>話し言葉のくだけた口調</translation>
-    </message>
-    <message id="條列筆記">
-        <source></source>
-        <translation>箇条書きメモ</translation>
-    </message>
-    <message id="條列式重點整理">
-        <source></source>
-        <translation>要点を箇条書きで整理</translation>
-    </message>
-    <message id="Code Review">
-        <source></source>
-        <translation>コードレビュー</translation>
-    </message>
-    <message id="技術術語保留原文">
-        <source></source>
-        <translation>技術用語は原文のまま</translation>
-    </message>
-    <message id="翻譯為英文">
-        <source></source>
-        <translation>英語に翻訳</translation>
-    </message>
-    <message id="自然流暢英文翻譯">
-        <source></source>
-        <translation>自然で流暢な英訳</translation>
     </message>
 </context>
 </TS>

@@ -322,6 +322,7 @@
     <message id="v%1 已準備好，重新啟動即可完成更新。">
         <source></source>
         <translation>v%1 준비가 완료되었습니다. 다시 시작하면 업데이트가 완료됩니다.</translation>
+    </message>
     <message id="%1 — %2">
         <source></source>
         <translation>%1 — %2</translation>
@@ -370,50 +371,9 @@
         <source></source>
         <translation>사용자</translation>
     </message>
-    </message>
     <message id="BETA">
         <source></source>
         <translation>BETA</translation>
-    </message>
-    <message id="正式郵件">
-        <source></source>
-        <translation>공식 이메일</translation>
-    </message>
-    <message id="商務信件格式">
-        <source></source>
-        <translation>비즈니스 서신 형식</translation>
-    </message>
-    <message id="隨性聊天">
-        <source></source>
-        <translation>가벼운 대화</translation>
-    </message>
-    <message id="口語化輕鬆語氣">
-        <source></source>
-        <translation>편안한 구어체 말투</translation>
-    </message>
-    <message id="條列筆記">
-        <source></source>
-        <translation>글머리표 메모</translation>
-    </message>
-    <message id="條列式重點整理">
-        <source></source>
-        <translation>핵심을 글머리표로 정리</translation>
-    </message>
-    <message id="Code Review">
-        <source></source>
-        <translation>코드 리뷰</translation>
-    </message>
-    <message id="技術術語保留原文">
-        <source></source>
-        <translation>기술 용어는 원문 유지</translation>
-    </message>
-    <message id="翻譯為英文">
-        <source></source>
-        <translation>영어로 번역</translation>
-    </message>
-    <message id="自然流暢英文翻譯">
-        <source></source>
-        <translation>자연스럽고 매끄러운 영어 번역</translation>
     </message>
 </context>
 </TS>

@@ -322,6 +322,7 @@
     <message id="v%1 已準備好，重新啟動即可完成更新。">
         <source></source>
         <translation>v%1 已准备好，重新启动即可完成更新。</translation>
+    </message>
     <message id="%1 — %2">
         <source></source>
         <translation>%1 — %2</translation>
@@ -370,50 +371,9 @@
         <source></source>
         <translation>用户</translation>
     </message>
-    </message>
     <message id="BETA">
         <source></source>
         <translation>BETA</translation>
-    </message>
-    <message id="正式郵件">
-        <source></source>
-        <translation>正式邮件</translation>
-    </message>
-    <message id="商務信件格式">
-        <source></source>
-        <translation>商务信件格式</translation>
-    </message>
-    <message id="隨性聊天">
-        <source></source>
-        <translation>随性聊天</translation>
-    </message>
-    <message id="口語化輕鬆語氣">
-        <source></source>
-        <translation>口语化轻松语气</translation>
-    </message>
-    <message id="條列筆記">
-        <source></source>
-        <translation>条列笔记</translation>
-    </message>
-    <message id="條列式重點整理">
-        <source></source>
-        <translation>条列式重点整理</translation>
-    </message>
-    <message id="Code Review">
-        <source></source>
-        <translation>Code Review</translation>
-    </message>
-    <message id="技術術語保留原文">
-        <source></source>
-        <translation>技术术语保留原文</translation>
-    </message>
-    <message id="翻譯為英文">
-        <source></source>
-        <translation>翻译为英文</translation>
-    </message>
-    <message id="自然流暢英文翻譯">
-        <source></source>
-        <translation>自然流畅的英文翻译</translation>
     </message>
 </context>
 </TS>
