@@ -323,6 +323,86 @@
         <source></source>
         <translation>v%1 is ready. Restart to finish updating.</translation>
     </message>
+    <message id="正式郵件">
+        <source></source>
+        <translation>Formal Email</translation>
+    </message>
+    <message id="商務信件格式">
+        <source></source>
+        <translation>Business letter format</translation>
+    </message>
+    <message id="隨性聊天">
+        <source></source>
+        <translation>Casual Chat</translation>
+    </message>
+    <message id="口語化輕鬆語氣">
+        <source></source>
+        <translation>Relaxed, conversational tone</translation>
+    </message>
+    <message id="條列筆記">
+        <source></source>
+        <translation>Bullet Notes</translation>
+    </message>
+    <message id="條列式重點整理">
+        <source></source>
+        <translation>Key points as a bulleted list</translation>
+    </message>
+    <message id="Code Review">
+        <source></source>
+        <translation>Code Review</translation>
+    </message>
+    <message id="技術術語保留原文">
+        <source></source>
+        <translation>Keeps technical terms as written</translation>
+    </message>
+    <message id="翻譯為英文">
+        <source></source>
+        <translation>Translate to English</translation>
+    </message>
+    <message id="自然流暢英文翻譯">
+        <source></source>
+        <translation>Natural, fluent English translation</translation>
+    </message>
+    <message id="麥克風">
+        <source></source>
+        <translation>Microphone</translation>
+    </message>
+    <message id="選擇能夠捕捉您聲音的麥克風。如果音量條沒有移動，請嘗試其他麥克風。">
+        <source></source>
+        <translation>Choose the microphone that picks up your voice. If the level bars do not move, try another microphone.</translation>
+    </message>
+    <message id="自動檢測">
+        <source></source>
+        <translation>Automatic</translation>
+    </message>
+    <message id="使用系統預設麥克風">
+        <source></source>
+        <translation>Use the system default microphone</translation>
+    </message>
+    <message id="裝置未連線">
+        <source></source>
+        <translation>Device not connected</translation>
+    </message>
+    <message id="內建麥克風">
+        <source></source>
+        <translation>Built-in microphone</translation>
+    </message>
+    <message id="藍牙麥克風">
+        <source></source>
+        <translation>Bluetooth microphone</translation>
+    </message>
+    <message id="外部麥克風">
+        <source></source>
+        <translation>External microphone</translation>
+    </message>
+    <message id="辨識語言">
+        <source></source>
+        <translation>Speech Language</translation>
+    </message>
+    <message id="搜尋語言…">
+        <source></source>
+        <translation>Search languages…</translation>
+    </message>
     <message id="%1 — %2">
         <source></source>
         <translation>%1 — %2</translation>
@@ -330,10 +410,6 @@
     <message id="部分權限未授予">
         <source></source>
         <translation>Some permissions are not granted</translation>
-    </message>
-    <message id="麥克風">
-        <source></source>
-        <translation>Microphone</translation>
     </message>
     <message id="錄音需要">
         <source></source>

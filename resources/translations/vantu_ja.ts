@@ -323,6 +323,86 @@
         <source></source>
         <translation>v%1 の準備ができました。再起動するとアップデートが完了します。</translation>
     </message>
+    <message id="正式郵件">
+        <source></source>
+        <translation>フォーマルメール</translation>
+    </message>
+    <message id="商務信件格式">
+        <source></source>
+        <translation>ビジネスレター形式</translation>
+    </message>
+    <message id="隨性聊天">
+        <source></source>
+        <translation>カジュアルチャット</translation>
+    </message>
+    <message id="口語化輕鬆語氣">
+        <source></source>
+        <translation>話し言葉のくだけた口調</translation>
+    </message>
+    <message id="條列筆記">
+        <source></source>
+        <translation>箇条書きメモ</translation>
+    </message>
+    <message id="條列式重點整理">
+        <source></source>
+        <translation>要点を箇条書きで整理</translation>
+    </message>
+    <message id="Code Review">
+        <source></source>
+        <translation>コードレビュー</translation>
+    </message>
+    <message id="技術術語保留原文">
+        <source></source>
+        <translation>技術用語は原文のまま</translation>
+    </message>
+    <message id="翻譯為英文">
+        <source></source>
+        <translation>英語に翻訳</translation>
+    </message>
+    <message id="自然流暢英文翻譯">
+        <source></source>
+        <translation>自然で流暢な英訳</translation>
+    </message>
+    <message id="麥克風">
+        <source></source>
+        <translation>マイク</translation>
+    </message>
+    <message id="選擇能夠捕捉您聲音的麥克風。如果音量條沒有移動，請嘗試其他麥克風。">
+        <source></source>
+        <translation>あなたの声を拾えるマイクを選択してください。レベルバーが動かない場合は、別のマイクをお試しください。</translation>
+    </message>
+    <message id="自動檢測">
+        <source></source>
+        <translation>自動検出</translation>
+    </message>
+    <message id="使用系統預設麥克風">
+        <source></source>
+        <translation>システムのデフォルトのマイクを使用</translation>
+    </message>
+    <message id="裝置未連線">
+        <source></source>
+        <translation>デバイスが接続されていません</translation>
+    </message>
+    <message id="內建麥克風">
+        <source></source>
+        <translation>内蔵マイク</translation>
+    </message>
+    <message id="藍牙麥克風">
+        <source></source>
+        <translation>Bluetooth マイク</translation>
+    </message>
+    <message id="外部麥克風">
+        <source></source>
+        <translation>外部マイク</translation>
+    </message>
+    <message id="辨識語言">
+        <source></source>
+        <translation>認識言語</translation>
+    </message>
+    <message id="搜尋語言…">
+        <source></source>
+        <translation>言語を検索…</translation>
+    </message>
     <message id="%1 — %2">
         <source></source>
         <translation>%1 — %2</translation>
@@ -330,10 +410,6 @@
     <message id="部分權限未授予">
         <source></source>
         <translation>一部の権限が許可されていません</translation>
-    </message>
-    <message id="麥克風">
-        <source></source>
-        <translation>マイク</translation>
     </message>
     <message id="錄音需要">
         <source></source>

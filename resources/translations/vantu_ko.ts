@@ -323,6 +323,86 @@
         <source></source>
         <translation>v%1 준비가 완료되었습니다. 다시 시작하면 업데이트가 완료됩니다.</translation>
     </message>
+    <message id="正式郵件">
+        <source></source>
+        <translation>공식 이메일</translation>
+    </message>
+    <message id="商務信件格式">
+        <source></source>
+        <translation>비즈니스 서신 형식</translation>
+    </message>
+    <message id="隨性聊天">
+        <source></source>
+        <translation>가벼운 대화</translation>
+    </message>
+    <message id="口語化輕鬆語氣">
+        <source></source>
+        <translation>편안한 구어체 말투</translation>
+    </message>
+    <message id="條列筆記">
+        <source></source>
+        <translation>글머리표 메모</translation>
+    </message>
+    <message id="條列式重點整理">
+        <source></source>
+        <translation>핵심을 글머리표로 정리</translation>
+    </message>
+    <message id="Code Review">
+        <source></source>
+        <translation>코드 리뷰</translation>
+    </message>
+    <message id="技術術語保留原文">
+        <source></source>
+        <translation>기술 용어는 원문 유지</translation>
+    </message>
+    <message id="翻譯為英文">
+        <source></source>
+        <translation>영어로 번역</translation>
+    </message>
+    <message id="自然流暢英文翻譯">
+        <source></source>
+        <translation>자연스럽고 매끄러운 영어 번역</translation>
+    </message>
+    <message id="麥克風">
+        <source></source>
+        <translation>마이크</translation>
+    </message>
+    <message id="選擇能夠捕捉您聲音的麥克風。如果音量條沒有移動，請嘗試其他麥克風。">
+        <source></source>
+        <translation>목소리를 잡아낼 수 있는 마이크를 선택하세요. 레벨 막대가 움직이지 않으면 다른 마이크를 사용해 보세요.</translation>
+    </message>
+    <message id="自動檢測">
+        <source></source>
+        <translation>자동 감지</translation>
+    </message>
+    <message id="使用系統預設麥克風">
+        <source></source>
+        <translation>시스템 기본 마이크 사용</translation>
+    </message>
+    <message id="裝置未連線">
+        <source></source>
+        <translation>기기가 연결되지 않음</translation>
+    </message>
+    <message id="內建麥克風">
+        <source></source>
+        <translation>내장 마이크</translation>
+    </message>
+    <message id="藍牙麥克風">
+        <source></source>
+        <translation>블루투스 마이크</translation>
+    </message>
+    <message id="外部麥克風">
+        <source></source>
+        <translation>외부 마이크</translation>
+    </message>
+    <message id="辨識語言">
+        <source></source>
+        <translation>인식 언어</translation>
+    </message>
+    <message id="搜尋語言…">
+        <source></source>
+        <translation>언어 검색…</translation>
+    </message>
     <message id="%1 — %2">
         <source></source>
         <translation>%1 — %2</translation>
@@ -330,10 +410,6 @@
     <message id="部分權限未授予">
         <source></source>
         <translation>일부 권한이 허용되지 않았습니다</translation>
-    </message>
-    <message id="麥克風">
-        <source></source>
-        <translation>마이크</translation>
     </message>
     <message id="錄音需要">
         <source></source>

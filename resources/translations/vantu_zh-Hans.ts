@@ -323,6 +323,86 @@
         <source></source>
         <translation>v%1 已准备好，重新启动即可完成更新。</translation>
     </message>
+    <message id="正式郵件">
+        <source></source>
+        <translation>正式邮件</translation>
+    </message>
+    <message id="商務信件格式">
+        <source></source>
+        <translation>商务信件格式</translation>
+    </message>
+    <message id="隨性聊天">
+        <source></source>
+        <translation>随性聊天</translation>
+    </message>
+    <message id="口語化輕鬆語氣">
+        <source></source>
+        <translation>口语化轻松语气</translation>
+    </message>
+    <message id="條列筆記">
+        <source></source>
+        <translation>条列笔记</translation>
+    </message>
+    <message id="條列式重點整理">
+        <source></source>
+        <translation>条列式重点整理</translation>
+    </message>
+    <message id="Code Review">
+        <source></source>
+        <translation>Code Review</translation>
+    </message>
+    <message id="技術術語保留原文">
+        <source></source>
+        <translation>技术术语保留原文</translation>
+    </message>
+    <message id="翻譯為英文">
+        <source></source>
+        <translation>翻译为英文</translation>
+    </message>
+    <message id="自然流暢英文翻譯">
+        <source></source>
+        <translation>自然流畅的英文翻译</translation>
+    </message>
+    <message id="麥克風">
+        <source></source>
+        <translation>麦克风</translation>
+    </message>
+    <message id="選擇能夠捕捉您聲音的麥克風。如果音量條沒有移動，請嘗試其他麥克風。">
+        <source></source>
+        <translation>选择能够捕捉您声音的麦克风。如果音量条没有移动，请尝试其他麦克风。</translation>
+    </message>
+    <message id="自動檢測">
+        <source></source>
+        <translation>自动检测</translation>
+    </message>
+    <message id="使用系統預設麥克風">
+        <source></source>
+        <translation>使用系统默认麦克风</translation>
+    </message>
+    <message id="裝置未連線">
+        <source></source>
+        <translation>设备未连接</translation>
+    </message>
+    <message id="內建麥克風">
+        <source></source>
+        <translation>内置麦克风</translation>
+    </message>
+    <message id="藍牙麥克風">
+        <source></source>
+        <translation>蓝牙麦克风</translation>
+    </message>
+    <message id="外部麥克風">
+        <source></source>
+        <translation>外部麦克风</translation>
+    </message>
+    <message id="辨識語言">
+        <source></source>
+        <translation>识别语言</translation>
+    </message>
+    <message id="搜尋語言…">
+        <source></source>
+        <translation>搜索语言…</translation>
+    </message>
     <message id="%1 — %2">
         <source></source>
         <translation>%1 — %2</translation>
@@ -330,10 +410,6 @@
     <message id="部分權限未授予">
         <source></source>
         <translation>部分权限未授予</translation>
-    </message>
-    <message id="麥克風">
-        <source></source>
-        <translation>麦克风</translation>
     </message>
     <message id="錄音需要">
         <source></source>

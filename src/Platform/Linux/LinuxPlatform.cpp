@@ -8,7 +8,7 @@
 #include "Platform/Linux/PulseAudioHardware.h"
 #include "Platform/Linux/PulseOutputVolume.h"
 #include "Platform/Linux/TesseractRecognizer.h"
-#include "Platform/Linux/UnavailableKeyboardEventTap.h"
+#include "Platform/Linux/X11KeyboardEventTap.h"
 #include "Platform/Linux/X11Pasteboard.h"
 #include "Platform/Linux/X11PermissionProbe.h"
 #include "Platform/Linux/X11Workspace.h"
@@ -64,16 +64,27 @@ DesktopNotifier& desktopNotifier()
     return *system;
 }
 
+namespace {
+
+// The one holder of the server's keymap: key names for the views, key translation for the tap.
+XkbKeyboardLayout& xkbKeyboardLayout()
+{
+    static XkbKeyboardLayout system;
+    return system;
+}
+
+} // namespace
+
 KeyboardEventTap& keyboardEventTap()
 {
-    static UnavailableKeyboardEventTap system;
-    return system;
+    // Never destroyed: its connections and socket notifiers live as long as the event loop.
+    static X11KeyboardEventTap* const system = new X11KeyboardEventTap(xkbKeyboardLayout());
+    return *system;
 }
 
 KeyboardLayout& keyboardLayout()
 {
-    static XkbKeyboardLayout system;
-    return system;
+    return xkbKeyboardLayout();
 }
 
 OutputVolumeControl& outputVolume()

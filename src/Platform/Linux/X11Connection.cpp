@@ -6,6 +6,7 @@
 #include <poll.h>
 
 #include <QHash>
+#include <QSet>
 #include <QMutex>
 #include <mutex>
 
@@ -15,6 +16,19 @@ namespace {
 
 QMutex errorMutex;
 QHash<Display*, quint64> errorCounts;
+// Connections whose loss the process survives, and the handler Xlib had before ours.
+QSet<Display*> survivingDisplays;
+XIOErrorHandler previousIOErrorHandler = nullptr;
+
+int onIOError(Display* display)
+{
+    {
+        QMutexLocker lock(&errorMutex);
+        if (survivingDisplays.contains(display))
+            return 0; // Xlib goes on to the connection's exit handler
+    }
+    return previousIOErrorHandler ? previousIOErrorHandler(display) : 0;
+}
 
 int countError(Display* display, XErrorEvent*)
 {
@@ -51,7 +65,32 @@ X11Connection::~X11Connection()
         XCloseDisplay(m_display);
         QMutexLocker lock(&errorMutex);
         errorCounts.remove(m_display);
+        survivingDisplays.remove(m_display);
     }
+}
+
+void X11Connection::survivesConnectionLoss(std::function<void()> lost)
+{
+    if (!m_display)
+        return;
+    static std::once_flag once;
+    std::call_once(once, [] { previousIOErrorHandler = XSetIOErrorHandler(onIOError); });
+    m_lost = std::move(lost);
+    {
+        QMutexLocker lock(&errorMutex);
+        survivingDisplays.insert(m_display);
+    }
+    XSetIOErrorExitHandler(m_display, &X11Connection::connectionLost, this);
+}
+
+void X11Connection::connectionLost(_XDisplay*, void* connection)
+{
+    auto* self = static_cast<X11Connection*>(connection);
+    if (self->m_broken)
+        return;
+    self->m_broken = true;
+    if (self->m_lost)
+        self->m_lost();
 }
 
 bool X11Connection::waitForEvent(const std::function<bool(XEvent&)>& match, QDeadlineTimer deadline,

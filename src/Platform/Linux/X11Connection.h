@@ -13,7 +13,8 @@ union _XEvent;
 namespace vantu {
 
 // One connection of our own to the X server, opened on construction. Errors of requests on it never
-// end the process: they are counted, and an X11ErrorTrap tells whether requests failed.
+// end the process: they are counted, and an X11ErrorTrap tells whether requests failed. Losing the
+// connection ends the process, as Xlib does, unless survivesConnectionLoss() was called.
 class X11Connection {
 public:
     X11Connection();
@@ -42,13 +43,22 @@ public:
                                      bool deleteAfterRead = false, qint64 maxBytes = 1 << 20) const;
     std::optional<quint32> cardinal(unsigned long window, const char* name) const;
 
+    // Keeps the process alive when the server closes this connection: `lost` runs once, inside the
+    // Xlib call that found out, and must only take note; the connection then answers nothing.
+    void survivesConnectionLoss(std::function<void()> lost);
+    bool isBroken() const { return m_broken; }
+
     // Flushes, then reads events until `match` accepts one (true) or the deadline passes (false);
     // every other event goes to `other` when given. Blocks the calling thread meanwhile.
     bool waitForEvent(const std::function<bool(_XEvent&)>& match, QDeadlineTimer deadline,
                       const std::function<void(_XEvent&)>& other = {}) const;
 
 private:
+    static void connectionLost(_XDisplay* display, void* connection);
+
     _XDisplay* m_display = nullptr;
+    bool m_broken = false;
+    std::function<void()> m_lost;
 };
 
 // Counts the X errors of one connection between its construction and failed() (which waits for

@@ -11,29 +11,22 @@ VANTU_LOGGING_CATEGORY(lcX11PermissionProbe, "PermissionProbe")
 
 namespace vantu {
 
-namespace {
-
-bool x11SessionOffersInputExtensions()
+X11PermissionProbe::X11PermissionProbe(std::function<bool()> hasCaptureSource, InputVersionQuery inputVersion)
+    : m_hasCaptureSource(std::move(hasCaptureSource))
+    , m_inputVersion(std::move(inputVersion))
 {
-    X11Connection connection;
-    Display* display = connection.display();
-    if (!display)
-        return false;
-    int opcode = 0, event = 0, error = 0;
-    if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error))
-        return false;
-    int major = 2, minor = 0;
-    if (XIQueryVersion(display, &major, &minor) != Success || major < 2)
-        return false;
-    int testEvent = 0, testError = 0, testMajor = 0, testMinor = 0;
-    return XTestQueryExtension(display, &testEvent, &testError, &testMajor, &testMinor);
 }
 
-} // namespace
-
-X11PermissionProbe::X11PermissionProbe(std::function<bool()> hasCaptureSource)
-    : m_hasCaptureSource(std::move(hasCaptureSource))
+QVersionNumber X11PermissionProbe::queryInputVersion(_XDisplay* display)
 {
+    int opcode = 0, event = 0, error = 0;
+    if (!display || !XQueryExtension(display, "XInputExtension", &opcode, &event, &error))
+        return {};
+    const QVersionNumber required = requiredInputVersion();
+    int major = required.majorVersion(), minor = required.minorVersion();
+    if (XIQueryVersion(display, &major, &minor) != Success || major < 2)
+        return {};
+    return QVersionNumber(major, minor);
 }
 
 bool X11PermissionProbe::isWaylandSession()
@@ -58,8 +51,20 @@ bool X11PermissionProbe::isAccessibilityTrusted()
 {
     if (isWaylandSession())
         return false;
-    static const bool offered = x11SessionOffersInputExtensions();
-    return offered;
+    if (!m_inputExtensionsOffered) {
+        X11Connection connection;
+        Display* display = connection.display();
+        const QVersionNumber version = m_inputVersion ? m_inputVersion(display) : queryInputVersion(display);
+        int testEvent = 0, testError = 0, testMajor = 0, testMinor = 0;
+        const bool offered = display && !version.isNull() && version >= requiredInputVersion()
+            && XTestQueryExtension(display, &testEvent, &testError, &testMajor, &testMinor);
+        if (display && !offered)
+            qCWarning(lcX11PermissionProbe).noquote()
+                << QStringLiteral("Global keys need XInput %1 or later and XTEST; the X server offers XInput %2")
+                       .arg(requiredInputVersion().toString(), version.isNull() ? QStringLiteral("none") : version.toString());
+        m_inputExtensionsOffered = offered;
+    }
+    return *m_inputExtensionsOffered;
 }
 
 bool X11PermissionProbe::screenCaptureAllowed()

@@ -121,17 +121,39 @@ XkbKeyboardLayout::Server* XkbKeyboardLayout::server()
     if (m_server && !m_server->isUsable()) {
         qCWarning(lcKeyboardLayout) << "lost the connection to the X server";
         m_server.reset();
+        // A server that comes back (or a connection the server closed) is asked again next time.
+        m_connectTried = false;
     }
     return m_server.get();
 }
 
-std::optional<QString> XkbKeyboardLayout::character(quint16 keyCode)
+std::optional<XkbKeyMapping> XkbKeyboardLayout::keyMapping()
+{
+    Server* x = serverWithKeymap();
+    if (!x)
+        return std::nullopt;
+    return x->mapping;
+}
+
+void XkbKeyboardLayout::keymapChanged()
+{
+    if (m_server)
+        m_server->keymapStale = true;
+}
+
+XkbKeyboardLayout::Server* XkbKeyboardLayout::serverWithKeymap()
 {
     Server* x = server();
     if (!x)
-        return std::nullopt;
+        return nullptr;
     x->readEvents();
-    if (!x->refreshKeymap())
+    return x->refreshKeymap() ? x : nullptr;
+}
+
+std::optional<QString> XkbKeyboardLayout::character(quint16 keyCode)
+{
+    Server* x = serverWithKeymap();
+    if (!x)
         return std::nullopt;
     const std::optional<quint32> key = x->mapping.xkbKeycode(keyCode);
     if (!key)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/KeyboardLayout.h"
+#include "Platform/Linux/XkbKeyMapping.h"
 
 #include <memory>
 
@@ -21,9 +22,17 @@ public:
     std::optional<QString> character(quint16 keyCode) override;
     quint16 defaultShortcutKeyCode() const override { return 62; }
 
+    // The keys of the keymap in force; none without an X server.
+    std::optional<XkbKeyMapping> keyMapping();
+    // Forgets the keymap held, for a client that heard of a new one first: the next question
+    // reads the server's.
+    void keymapChanged();
+
 private:
     struct Server;
     Server* server();
+    // The server with its keymap brought up to date; null without either.
+    Server* serverWithKeymap();
 
     std::unique_ptr<Server> m_server;
     bool m_connectTried = false;

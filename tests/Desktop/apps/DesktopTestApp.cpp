@@ -9,7 +9,9 @@
 //
 // Commands: "text" (the line edit's text, base64), "clear", "focus edit|button|address",
 // "address <base64>", "copy <base64 text> <base64 html>", "clearclipboard", "clipboard" (every
-// format, base64), "keys" (the key chords received), "block" (freezes the GUI thread until the
+// format, base64), "keys" (the key chords received), "keylog" (every key press and release received,
+// modifiers included, by X keycode: "+37" pressed, "*37" pressed again by auto-repeat, "-37"
+// released; comma-separated, oldest first; the log starts afresh), "block" (freezes the GUI thread until the
 // line "unblock" arrives, a minute at most; answered "block" before and "unblock" after), "quit".
 // Every command is answered by one line that starts with its name.
 #include <QApplication>
@@ -49,10 +51,23 @@ void reply(const QString& line)
 class KeyRecorder : public QObject {
 public:
     QStringList chords;
+    QStringList keyLog;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            // Once per event: where it is delivered first, not again as it travels to the parents.
+            QWidget* receiver = QApplication::focusWidget();
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (receiver ? watched == receiver : watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+                const QString code = QString::number(key->nativeScanCode());
+                if (event->type() == QEvent::KeyPress)
+                    keyLog << (key->isAutoRepeat() ? u'*' : u'+') + code;
+                else if (!key->isAutoRepeat())
+                    keyLog << u'-' + code;
+            }
+        }
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() != Qt::Key_Shift && key->key() != Qt::Key_Control && key->key() != Qt::Key_Alt
@@ -190,6 +205,9 @@ int main(int argc, char* argv[])
             } else if (command == QStringLiteral("keys")) {
                 reply(QStringLiteral("keys ") + recorder.chords.join(u','));
                 recorder.chords.clear();
+            } else if (command == QStringLiteral("keylog")) {
+                reply(QStringLiteral("keylog ") + recorder.keyLog.join(u','));
+                recorder.keyLog.clear();
             } else if (command == QStringLiteral("block")) {
                 reply(QStringLiteral("block"));
                 // Frozen: no event is processed until the test lets go.
