@@ -14,7 +14,6 @@
 #include "Widgets/Theme.h"
 
 #include <QPainter>
-#include <QScreen>
 
 namespace vantu {
 
