@@ -403,5 +403,53 @@
         <source></source>
         <translation>Search languages…</translation>
     </message>
+    <message id="%1 — %2">
+        <source></source>
+        <translation>%1 — %2</translation>
+    </message>
+    <message id="部分權限未授予">
+        <source></source>
+        <translation>Some permissions are not granted</translation>
+    </message>
+    <message id="錄音需要">
+        <source></source>
+        <translation>Needed for recording</translation>
+    </message>
+    <message id="輔助使用">
+        <source></source>
+        <translation>Accessibility</translation>
+    </message>
+    <message id="快捷鍵與文字插入需要">
+        <source></source>
+        <translation>Needed for the shortcut and text insertion</translation>
+    </message>
+    <message id="螢幕錄製">
+        <source></source>
+        <translation>Screen Recording</translation>
+    </message>
+    <message id="螢幕上下文需要">
+        <source></source>
+        <translation>Needed for screen context</translation>
+    </message>
+    <message id="登入 / 註冊">
+        <source></source>
+        <translation>Sign In / Sign Up</translation>
+    </message>
+    <message id="帳戶設定">
+        <source></source>
+        <translation>Account Settings</translation>
+    </message>
+    <message id="登出">
+        <source></source>
+        <translation>Sign Out</translation>
+    </message>
+    <message id="用戶">
+        <source></source>
+        <translation>User</translation>
+    </message>
+    <message id="BETA">
+        <source></source>
+        <translation>BETA</translation>
+    </message>
 </context>
 </TS>

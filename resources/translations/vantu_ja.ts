@@ -403,5 +403,53 @@
         <source></source>
         <translation>言語を検索…</translation>
     </message>
+    <message id="%1 — %2">
+        <source></source>
+        <translation>%1 — %2</translation>
+    </message>
+    <message id="部分權限未授予">
+        <source></source>
+        <translation>一部の権限が許可されていません</translation>
+    </message>
+    <message id="錄音需要">
+        <source></source>
+        <translation>録音に必要</translation>
+    </message>
+    <message id="輔助使用">
+        <source></source>
+        <translation>アクセシビリティ</translation>
+    </message>
+    <message id="快捷鍵與文字插入需要">
+        <source></source>
+        <translation>ショートカットとテキスト入力に必要</translation>
+    </message>
+    <message id="螢幕錄製">
+        <source></source>
+        <translation>画面収録</translation>
+    </message>
+    <message id="螢幕上下文需要">
+        <source></source>
+        <translation>画面コンテキストに必要</translation>
+    </message>
+    <message id="登入 / 註冊">
+        <source></source>
+        <translation>ログイン / 新規登録</translation>
+    </message>
+    <message id="帳戶設定">
+        <source></source>
+        <translation>アカウント設定</translation>
+    </message>
+    <message id="登出">
+        <source></source>
+        <translation>ログアウト</translation>
+    </message>
+    <message id="用戶">
+        <source></source>
+        <translation>ユーザー</translation>
+    </message>
+    <message id="BETA">
+        <source></source>
+        <translation>BETA</translation>
+    </message>
 </context>
 </TS>

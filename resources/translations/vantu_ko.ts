@@ -403,5 +403,53 @@
         <source></source>
         <translation>언어 검색…</translation>
     </message>
+    <message id="%1 — %2">
+        <source></source>
+        <translation>%1 — %2</translation>
+    </message>
+    <message id="部分權限未授予">
+        <source></source>
+        <translation>일부 권한이 허용되지 않았습니다</translation>
+    </message>
+    <message id="錄音需要">
+        <source></source>
+        <translation>녹음에 필요</translation>
+    </message>
+    <message id="輔助使用">
+        <source></source>
+        <translation>손쉬운 사용</translation>
+    </message>
+    <message id="快捷鍵與文字插入需要">
+        <source></source>
+        <translation>단축키와 텍스트 입력에 필요</translation>
+    </message>
+    <message id="螢幕錄製">
+        <source></source>
+        <translation>화면 기록</translation>
+    </message>
+    <message id="螢幕上下文需要">
+        <source></source>
+        <translation>화면 컨텍스트에 필요</translation>
+    </message>
+    <message id="登入 / 註冊">
+        <source></source>
+        <translation>로그인 / 가입</translation>
+    </message>
+    <message id="帳戶設定">
+        <source></source>
+        <translation>계정 설정</translation>
+    </message>
+    <message id="登出">
+        <source></source>
+        <translation>로그아웃</translation>
+    </message>
+    <message id="用戶">
+        <source></source>
+        <translation>사용자</translation>
+    </message>
+    <message id="BETA">
+        <source></source>
+        <translation>BETA</translation>
+    </message>
 </context>
 </TS>

@@ -403,5 +403,53 @@
         <source></source>
         <translation>搜索语言…</translation>
     </message>
+    <message id="%1 — %2">
+        <source></source>
+        <translation>%1 — %2</translation>
+    </message>
+    <message id="部分權限未授予">
+        <source></source>
+        <translation>部分权限未授予</translation>
+    </message>
+    <message id="錄音需要">
+        <source></source>
+        <translation>录音需要</translation>
+    </message>
+    <message id="輔助使用">
+        <source></source>
+        <translation>辅助功能</translation>
+    </message>
+    <message id="快捷鍵與文字插入需要">
+        <source></source>
+        <translation>快捷键与文字插入需要</translation>
+    </message>
+    <message id="螢幕錄製">
+        <source></source>
+        <translation>屏幕录制</translation>
+    </message>
+    <message id="螢幕上下文需要">
+        <source></source>
+        <translation>屏幕上下文需要</translation>
+    </message>
+    <message id="登入 / 註冊">
+        <source></source>
+        <translation>登录 / 注册</translation>
+    </message>
+    <message id="帳戶設定">
+        <source></source>
+        <translation>账户设置</translation>
+    </message>
+    <message id="登出">
+        <source></source>
+        <translation>退出登录</translation>
+    </message>
+    <message id="用戶">
+        <source></source>
+        <translation>用户</translation>
+    </message>
+    <message id="BETA">
+        <source></source>
+        <translation>BETA</translation>
+    </message>
 </context>
 </TS>

@@ -11,6 +11,8 @@ public:
     static PlaceholderUpdateManager& shared();
 
     bool isUpdateRequired() const override { return false; }
+    // Never changes: nobody is called.
+    void observeUpdateRequired(QObject*, std::function<void()>) override {}
     bool isReadyToInstall() const override { return false; }
     void checkInBackground() override;
     void installAndRelaunch() override;

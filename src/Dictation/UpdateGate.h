@@ -18,6 +18,8 @@ public:
 
     // True while the installed version is below the service's minimum.
     virtual bool isUpdateRequired() const = 0;
+    // Calls `onChange` after each change of isUpdateRequired(), while `owner` exists.
+    virtual void observeUpdateRequired(QObject* owner, std::function<void()> onChange) = 0;
     // True once a downloaded update waits to be installed.
     virtual bool isReadyToInstall() const = 0;
     // A silent background check for an update.

@@ -134,6 +134,11 @@ void UpdateManager::observeUpdateCheckState(QObject* owner, std::function<void()
     connect(this, &UpdateManager::updateCheckStateChanged, owner, [onChange = std::move(onChange)] { onChange(); });
 }
 
+void UpdateManager::observeUpdateRequired(QObject* owner, std::function<void()> onChange)
+{
+    connect(this, &UpdateManager::isUpdateRequiredChanged, owner, [onChange = std::move(onChange)] { onChange(); });
+}
+
 void UpdateManager::setOrchestratorStateProvider(std::function<RecordingState()> provider)
 {
     m_orchestratorStateProvider = std::move(provider);

@@ -90,6 +90,7 @@ public:
     void checkInBackground() override;
     void installAndRelaunch() override;
     void observeUpdateCheckState(QObject* owner, std::function<void()> onChange) override;
+    void observeUpdateRequired(QObject* owner, std::function<void()> onChange) override;
     void checkForUpdates() override;
     // Calls the presenter the update window installed; without one, only logs.
     void showUpdateDialog() override;

@@ -11,6 +11,7 @@
 #include "Models/DictationMode.h"
 
 #include <QMutex>
+#include <QPointer>
 #include <QStringList>
 #include <QWaitCondition>
 
@@ -263,6 +264,22 @@ public:
 class FakeUpdateGate final : public UpdateGate {
 public:
     bool isUpdateRequired() const override { return required; }
+    void observeUpdateRequired(QObject* owner, std::function<void()> onChange) override
+    {
+        requiredObservers.append({QPointer<QObject>(owner), std::move(onChange)});
+    }
+    // Changes `required` as the update manager would, telling the observers still alive.
+    void setRequired(bool value)
+    {
+        if (value == required)
+            return;
+        required = value;
+        const auto observers = requiredObservers;
+        for (const auto& [owner, onChange] : observers) {
+            if (owner)
+                onChange();
+        }
+    }
     bool isReadyToInstall() const override { return ready; }
     void checkInBackground() override { ++backgroundChecks; }
     void installAndRelaunch() override { ++installs; }
@@ -285,6 +302,7 @@ public:
     int dialogShows = 0;
     int updaterStarts = 0;
     std::function<RecordingState()> orchestratorStateProvider;
+    QList<std::pair<QPointer<QObject>, std::function<void()>>> requiredObservers;
 };
 
 } // namespace vantu::test

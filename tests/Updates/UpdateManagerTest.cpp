@@ -105,6 +105,23 @@ TEST_F(UpdateManagerTest, TheSignInStatesProfileHookReachesTheForcedUpdate)
     neighbours.checkForceUpdate(QStringLiteral("1.11.0")); // a hook that outlives the manager does nothing
 }
 
+// The main window lays its overlay over the content through the gate's observer, while the
+// observer's owner exists.
+TEST_F(UpdateManagerTest, GateObserversHearEachChangeOfTheForcedUpdateWhileTheirOwnerLives)
+{
+    auto owner = std::make_unique<QObject>();
+    QList<bool> seen;
+    UpdateGate& gate = *manager;
+    gate.observeUpdateRequired(owner.get(), [&] { seen.append(gate.isUpdateRequired()); });
+    manager->checkForceUpdate(QStringLiteral("1.10.0"));
+    manager->checkForceUpdate(QStringLiteral("1.11.0"));
+    manager->checkForceUpdate(QStringLiteral("1.0"));
+    EXPECT_EQ(seen, (QList<bool>{true, false}));
+    owner.reset();
+    manager->checkForceUpdate(QStringLiteral("1.10.0"));
+    EXPECT_EQ(seen.size(), 2);
+}
+
 TEST_F(UpdateManagerTest, ForcedUpdateWithoutARunningVersionChangesNothing)
 {
     auto unversioned = makeManager(QString());

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "App/SidebarTab.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+
+namespace vantu {
+
+class AudioDeviceListState;
+class MicrophonePreview;
+class PermissionBanner;
+class PermissionBannerState;
+class SidebarButton;
+class SidebarFooter;
+class SidebarMicIndicator;
+class UpdateGate;
+
+// The root of the main window: the 220-pixel sidebar (logo and version header, the microphone in
+// use, one button per screen, the sign-in or profile footer) beside the detail column (the screen's
+// title, the permission banner while a permission is missing, the screen). Over everything lie the
+// mode sheet and, while the service demands a newer version, the forced-update overlay.
+//
+// The screens and overlays come from the subsystems that own them, through `Neighbours`; a factory
+// left empty gives a placeholder page. A screen is built anew at each switch; the microphone preview
+// and the device list handed to the settings screen live as long as this view.
+//
+// Answers "sidebarSwitchTab" (a SidebarTab selects it) and "authStateDidChange" (signed out:
+// home). Polls the permissions while shown. GUI thread.
+class MainContentView : public QWidget {
+    Q_OBJECT
+public:
+    struct Neighbours {
+        using ScreenFactory = std::function<QWidget*(QWidget* parent)>;
+        ScreenFactory home;
+        ScreenFactory history;
+        ScreenFactory dictionary;
+        ScreenFactory modes;
+        ScreenFactory account;
+        std::function<QWidget*(MicrophonePreview& preview, AudioDeviceListState& devices, QWidget* parent)> settings;
+        // Laid over the whole window, always present: it shows itself while a sheet is open.
+        // Absent: no mode sheet.
+        ScreenFactory modeSheetOverlay;
+        // Laid over everything while an update is required.
+        ScreenFactory forceUpdateOverlay;
+        // Closes the mode editor and the preset preview; called when an update becomes required.
+        std::function<void()> closeModeSheets;
+    };
+
+    static constexpr int sidebarWidth = 220;
+    static constexpr int topBand = 52;
+    static constexpr QSize minimumWindowSize{1050, 650};
+
+    explicit MainContentView(UpdateGate& updates, Neighbours neighbours = {}, QWidget* parent = nullptr);
+    ~MainContentView() override;
+
+    SidebarTab selectedTab() const { return m_selectedTab; }
+    void setSelectedTab(SidebarTab tab);
+
+    // What the view shows, for tests and the window around it.
+    QList<SidebarButton*> sidebarButtons() const { return m_buttons; }
+    SidebarButton* sidebarButton(SidebarTab tab) const;
+    QString titleText() const;
+    QWidget* currentScreen() const { return m_screen; }
+    QWidget* forceUpdateOverlay() const { return m_forceUpdateOverlay; }
+    QWidget* modeSheetOverlay() const { return m_modeSheetOverlay; }
+    PermissionBanner* permissionBanner() const { return m_banner; }
+    bool showsPermissionBanner() const;
+    PermissionBannerState& permissionState() const { return *m_permissionState; }
+    SidebarMicIndicator* micIndicator() const { return m_micIndicator; }
+    SidebarFooter* footer() const { return m_footer; }
+    QLabel* versionBadge() const { return m_versionBadge; }
+    QLabel* betaBadge() const { return m_betaBadge; }
+    MicrophonePreview& micPreview() const { return *m_micPreview; }
+    AudioDeviceListState& audioDeviceState() const { return *m_deviceState; }
+
+Q_SIGNALS:
+    void selectedTabChanged();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QWidget* buildSidebar();
+    QWidget* buildDetail();
+    void rebuildScreen();
+    void updateBanner();
+    void updateForceUpdateOverlay(bool requiredChanged);
+    void retranslate();
+    void updateLook();
+    void placeOverlays();
+
+    UpdateGate& m_updates;
+    Neighbours m_neighbours;
+    SidebarTab m_selectedTab = SidebarTab::home;
+    MicrophonePreview* m_micPreview;
+    AudioDeviceListState* m_deviceState;
+    PermissionBannerState* m_permissionState;
+
+    QList<SidebarButton*> m_buttons;
+    QLabel* m_logo = nullptr;
+    QLabel* m_versionBadge = nullptr;
+    QLabel* m_betaBadge = nullptr;
+    SidebarMicIndicator* m_micIndicator = nullptr;
+    SidebarFooter* m_footer = nullptr;
+    QWidget* m_divider = nullptr;
+    QLabel* m_title = nullptr;
+    QWidget* m_bannerSlot = nullptr;
+    PermissionBanner* m_banner = nullptr;
+    QWidget* m_screenArea = nullptr;
+    QPointer<QWidget> m_screen;
+    QPointer<QWidget> m_modeSheetOverlay;
+    QPointer<QWidget> m_forceUpdateOverlay;
+};
+
+} // namespace vantu

@@ -1,0 +1,357 @@
+// The main window's content on fakes: the tabs and the notifications that switch them, the
+// permission banner, the forced-update overlay, the microphone indicator over rebuilt windows, and
+// pictures of the whole view.
+#include "App/MainContentView.h"
+#include "App/PermissionBanner.h"
+#include "App/PermissionBannerState.h"
+#include "App/PlaceholderPage.h"
+#include "App/SidebarButton.h"
+#include "App/SidebarFooter.h"
+#include "App/SidebarMicIndicator.h"
+#include "App/SidebarProfileButton.h"
+#include "App/ProfilePopover.h"
+#include "Audio/AudioDeviceListState.h"
+#include "Audio/AudioDeviceManager.h"
+#include "Audio/MicrophonePreview.h"
+#include "Foundation/AppInfo.h"
+#include "Foundation/NotificationCenter.h"
+#include "Foundation/NotificationNames.h"
+#include "Foundation/SettingsKeys.h"
+#include "Platform/Fake/FakeAudioHardware.h"
+#include "Platform/Fake/FakePermissionProbe.h"
+#include "SignInFixture.h"
+#include "Support/OrchestratorFakes.h"
+#include "Support/Screenshot.h"
+#include "Widgets/Theme.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+namespace vantu {
+namespace {
+
+AudioHardwareDevice device(quint32 id, const QString& name, AudioTransport transport = AudioTransport::external)
+{
+    return AudioHardwareDevice{id, QStringLiteral("uid-%1").arg(id), name, true, transport};
+}
+
+class MainContentViewTest : public test::SignInFixture {
+protected:
+    void SetUp() override
+    {
+        test::SignInFixture::SetUp();
+        PermissionProbe::setShared(&m_probe);
+        AudioHardware::setShared(&m_hardware);
+        m_hardware.setDevices({device(3, QStringLiteral("Built-in Mic"), AudioTransport::builtIn),
+                               device(7, QStringLiteral("Headset"), AudioTransport::bluetooth)});
+        m_hardware.setDefaultInputDeviceId(3);
+        AudioDeviceManager::startListening();
+        SettingsKeys::screenContextEnabled.set(UserDefaults::standard(), false);
+    }
+    void TearDown() override
+    {
+        SettingsKeys::screenContextEnabled.remove(UserDefaults::standard());
+        SettingsKeys::selectedAudioDeviceUID.remove(UserDefaults::standard());
+        UserDefaults::standard().remove(QStringLiteral("speechLanguage"));
+        AudioHardware::setShared(nullptr);
+        PermissionProbe::setShared(nullptr);
+        test::SignInFixture::TearDown();
+    }
+
+    static void postSwitch(const QVariant& object)
+    {
+        NotificationCenter::defaultCenter().post(NotificationNames::sidebarSwitchTab,
+                                                 {{SidebarTab::notificationObjectKey, object}});
+    }
+
+    FakePermissionProbe m_probe;
+    FakeAudioHardware m_hardware;
+    test::FakeUpdateGate m_updates;
+};
+
+TEST_F(MainContentViewTest, SixTabsInOrderStartingAtHome)
+{
+    MainContentView view(m_updates);
+    const QList<SidebarTab::Case> order{SidebarTab::home,  SidebarTab::history, SidebarTab::dictionary,
+                                        SidebarTab::modes, SidebarTab::account, SidebarTab::settings};
+    const QStringList titles{QStringLiteral("首頁"), QStringLiteral("歷史紀錄"), QStringLiteral("字典"),
+                             QStringLiteral("模式"), QStringLiteral("帳戶"),     QStringLiteral("設定")};
+    ASSERT_EQ(view.sidebarButtons().size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        SidebarButton* button = view.sidebarButtons().at(i);
+        EXPECT_EQ(button->tab(), SidebarTab(order.at(i)));
+        EXPECT_EQ(button->tab().title(), titles.at(i));
+        EXPECT_EQ(button->isSelected(), i == 0);
+        EXPECT_EQ(button->cursor().shape(), Qt::PointingHandCursor);
+    }
+    EXPECT_EQ(view.selectedTab(), SidebarTab(SidebarTab::home));
+    EXPECT_EQ(view.titleText(), QStringLiteral("首頁"));
+    auto* page = qobject_cast<PlaceholderPage*>(view.currentScreen());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->title(), QStringLiteral("首頁"));
+    EXPECT_GE(view.minimumWidth(), 1050);
+    EXPECT_GE(view.minimumHeight(), 650);
+
+    view.resize(1050, 650);
+    view.show();
+    click(view.sidebarButton(SidebarTab::modes));
+    EXPECT_EQ(view.selectedTab(), SidebarTab(SidebarTab::modes));
+    EXPECT_EQ(view.titleText(), QStringLiteral("模式"));
+    EXPECT_TRUE(view.sidebarButton(SidebarTab::modes)->isSelected());
+    EXPECT_FALSE(view.sidebarButton(SidebarTab::home)->isSelected());
+}
+
+TEST(SidebarButton, FillMarksSelectionBeforeHover)
+{
+    SidebarButton button(SidebarTab::history);
+    const auto hover = [&](bool inside) {
+        if (inside) {
+            QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+            QApplication::sendEvent(&button, &enter);
+        } else {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(&button, &leave);
+        }
+    };
+    EXPECT_EQ(button.backgroundOpacity(), 0.0);
+    hover(true);
+    EXPECT_TRUE(button.isHovered());
+    EXPECT_EQ(button.backgroundOpacity(), 0.06);
+    button.setSelected(true);
+    EXPECT_EQ(button.backgroundOpacity(), 0.08);
+    hover(false);
+    EXPECT_FALSE(button.isHovered());
+    EXPECT_EQ(button.backgroundOpacity(), 0.08);
+    button.setSelected(false);
+    EXPECT_EQ(button.backgroundOpacity(), 0.0);
+}
+
+TEST_F(MainContentViewTest, SwitchTabNotificationTakesOnlyATab)
+{
+    MainContentView view(m_updates);
+    postSwitch(QVariant::fromValue(SidebarTab(SidebarTab::settings)));
+    EXPECT_EQ(view.selectedTab(), SidebarTab(SidebarTab::settings));
+    EXPECT_TRUE(view.sidebarButton(SidebarTab::settings)->isSelected());
+    EXPECT_EQ(view.titleText(), QStringLiteral("設定"));
+
+    for (const QVariant& other : {QVariant(QStringLiteral("home")), QVariant(0), QVariant()}) {
+        postSwitch(other);
+        EXPECT_EQ(view.selectedTab(), SidebarTab(SidebarTab::settings));
+    }
+    NotificationCenter::defaultCenter().post(NotificationNames::sidebarSwitchTab);
+    EXPECT_EQ(view.selectedTab(), SidebarTab(SidebarTab::settings));
+}
+
+TEST_F(MainContentViewTest, SignOutSelectsHomeAndSignInKeepsTheTab)
+{
+    MainContentView view(m_updates);
+    postSwitch(QVariant::fromValue(SidebarTab(SidebarTab::account)));
+    signIn(QStringLiteral("Amy"), QStringLiteral("amy@example.com"));
+    NotificationCenter::defaultCenter().post(NotificationNames::authStateDidChange);
+    EXPECT_EQ(view.selectedTab(), SidebarTab(SidebarTab::account));
+
+    m_auth.signOut();
+    EXPECT_EQ(view.selectedTab(), SidebarTab(SidebarTab::home));
+    EXPECT_TRUE(view.sidebarButton(SidebarTab::home)->isSelected());
+}
+
+TEST_F(MainContentViewTest, ScreensAreBuiltAnewAndTheSettingsScreenGetsTheLastingState)
+{
+    int homeBuilds = 0;
+    MicrophonePreview* givenPreview = nullptr;
+    QList<AudioDeviceListState*> givenStates;
+    MainContentView::Neighbours neighbours;
+    neighbours.home = [&](QWidget* parent) {
+        ++homeBuilds;
+        return new QLabel(QStringLiteral("home screen"), parent);
+    };
+    neighbours.settings = [&](MicrophonePreview& preview, AudioDeviceListState& devices, QWidget* parent) {
+        givenPreview = &preview;
+        givenStates.append(&devices);
+        return new QLabel(QStringLiteral("settings screen"), parent);
+    };
+    MainContentView view(m_updates, neighbours);
+    EXPECT_EQ(homeBuilds, 1);
+
+    view.setSelectedTab(SidebarTab::settings);
+    QPointer<QWidget> firstSettings = view.currentScreen();
+    view.audioDeviceState().setSelectedDeviceID(7);
+    view.setSelectedTab(SidebarTab::home);
+    EXPECT_TRUE(firstSettings.isNull());
+    view.setSelectedTab(SidebarTab::settings);
+    EXPECT_EQ(homeBuilds, 2);
+    ASSERT_EQ(givenStates.size(), 2);
+    EXPECT_EQ(givenStates.at(0), givenStates.at(1));
+    EXPECT_EQ(givenStates.at(1)->selectedDeviceID(), 7u);
+    EXPECT_EQ(givenPreview, &view.micPreview());
+    // Screens without a factory are placeholders with the tab's title.
+    view.setSelectedTab(SidebarTab::history);
+    auto* page = qobject_cast<PlaceholderPage*>(view.currentScreen());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->title(), QStringLiteral("歷史紀錄"));
+}
+
+TEST_F(MainContentViewTest, BannerFollowsThePermissionsAndScreenContext)
+{
+    m_probe.setScreenCaptureAllowed(false);
+    MainContentView view(m_updates);
+    view.resize(1050, 650);
+    EXPECT_FALSE(view.showsPermissionBanner());
+    EXPECT_FALSE(view.permissionState().isPolling());
+
+    view.show();
+    EXPECT_TRUE(view.permissionState().isPolling());
+    EXPECT_FALSE(view.showsPermissionBanner());
+    SettingsKeys::screenContextEnabled.set(UserDefaults::standard(), true);
+    EXPECT_TRUE(view.showsPermissionBanner());
+    EXPECT_EQ(view.permissionBanner()->lineTexts(), QStringList{QStringLiteral("螢幕錄製 — 螢幕上下文需要")});
+
+    m_probe.setScreenCaptureAllowed(true);
+    m_clock->advance(PermissionBannerState::pollInterval);
+    EXPECT_FALSE(view.showsPermissionBanner());
+
+    view.hide();
+    EXPECT_FALSE(view.permissionState().isPolling());
+}
+
+TEST_F(MainContentViewTest, RequiredUpdateClosesTheModeSheetsAndCoversTheWindow)
+{
+    int sheetCloses = 0;
+    MainContentView::Neighbours neighbours;
+    neighbours.modeSheetOverlay = [](QWidget* parent) {
+        auto* sheet = new QWidget(parent);
+        sheet->setObjectName(QStringLiteral("modeSheet"));
+        return sheet;
+    };
+    neighbours.closeModeSheets = [&] { ++sheetCloses; };
+    MainContentView view(m_updates, neighbours);
+    view.resize(1100, 700);
+    view.show();
+    ASSERT_NE(view.modeSheetOverlay(), nullptr);
+    EXPECT_EQ(view.modeSheetOverlay()->geometry(), view.rect());
+    EXPECT_EQ(view.forceUpdateOverlay(), nullptr);
+
+    m_updates.setRequired(true);
+    EXPECT_EQ(sheetCloses, 1);
+    QWidget* overlay = view.forceUpdateOverlay();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_EQ(overlay->geometry(), view.rect());
+    // Above the mode sheet: the topmost child under any point of the window.
+    EXPECT_EQ(view.childAt(view.rect().center()), overlay->childAt(overlay->rect().center())
+                                                      ? overlay->childAt(overlay->rect().center())
+                                                      : overlay);
+    view.resize(1200, 800);
+    EXPECT_EQ(overlay->geometry(), view.rect());
+
+    m_updates.setRequired(false);
+    EXPECT_EQ(view.forceUpdateOverlay(), nullptr);
+    EXPECT_EQ(sheetCloses, 1);
+}
+
+TEST_F(MainContentViewTest, AViewBuiltWhileAnUpdateIsRequiredStartsCovered)
+{
+    m_updates.required = true;
+    MainContentView view(m_updates);
+    EXPECT_NE(view.forceUpdateOverlay(), nullptr);
+}
+
+TEST_F(MainContentViewTest, MicIndicatorFollowsTheHardwareAfterRebuilds)
+{
+    for (int i = 0; i < 2; ++i) {
+        MainContentView rebuilt(m_updates);
+        EXPECT_EQ(rebuilt.micIndicator()->deviceName(), QStringLiteral("Built-in Mic"));
+    }
+    MainContentView view(m_updates);
+    SidebarMicIndicator* indicator = view.micIndicator();
+    EXPECT_EQ(indicator->symbolName(), QStringLiteral("mic.fill"));
+
+    m_hardware.setDefaultInputDeviceId(7);
+    ASSERT_TRUE(test::waitUntil([&] { return indicator->deviceName() == QStringLiteral("Headset"); }));
+    EXPECT_TRUE(indicator->isBluetooth());
+    EXPECT_EQ(indicator->symbolName(), QStringLiteral("wave.3.right"));
+
+    // A choice in the settings screen arrives as a user-defaults change.
+    AudioDeviceManager::selectDevice(3u);
+    EXPECT_EQ(indicator->deviceName(), QStringLiteral("Built-in Mic"));
+    EXPECT_FALSE(indicator->isBluetooth());
+
+    // The chosen device unplugged and no default left: the name is unknown.
+    m_hardware.setDevices({});
+    m_hardware.setDefaultInputDeviceId(0);
+    ASSERT_TRUE(test::waitUntil([&] { return indicator->deviceName() == QStringLiteral("Unknown"); }));
+}
+
+TEST_F(MainContentViewTest, InterfaceLanguageFollowsTheSpeechLanguage)
+{
+    MainContentView view(m_updates);
+    UserDefaults::standard().setString(QStringLiteral("speechLanguage"), QStringLiteral("en-US"));
+    EXPECT_EQ(view.titleText(), QStringLiteral("Home"));
+    EXPECT_EQ(qobject_cast<PlaceholderPage*>(view.currentScreen())->title(), QStringLiteral("Home"));
+    EXPECT_EQ(view.footer()->signInButton()->text(), QStringLiteral("Sign In / Sign Up"));
+}
+
+TEST_F(MainContentViewTest, HeaderShowsTheVersionBadge)
+{
+    MainContentView view(m_updates);
+    ASSERT_NE(view.versionBadge(), nullptr);
+    EXPECT_EQ(view.versionBadge()->text(), AppInfo::version());
+    // This build is not the beta flavour.
+    EXPECT_EQ(view.betaBadge(), nullptr);
+}
+
+void saveWithPopover(MainContentView& view, const QString& name)
+{
+    ProfilePopover* popover = view.footer()->profileButton()->popover();
+    QPixmap composed = view.grab();
+    QPainter painter(&composed);
+    painter.drawPixmap(view.mapFromGlobal(popover->pos()), popover->grab());
+    painter.end();
+    QLabel picture;
+    picture.setPixmap(composed);
+    picture.resize(composed.size() / composed.devicePixelRatio());
+    EXPECT_FALSE(test::saveScreenshot(picture, name).isEmpty());
+}
+
+TEST_F(MainContentViewTest, RendersSignedOutSignedInWithPopoverAndBannerInLightAndDark)
+{
+    for (const bool dark : {false, true}) {
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        m_probe.setMicrophoneStatus(AuthorizationStatus::authorized);
+        m_probe.setAccessibilityTrusted(true);
+        m_probe.setScreenCaptureAllowed(true);
+        if (m_auth.isAuthenticated())
+            m_auth.signOut();
+        {
+            MainContentView view(m_updates);
+            view.setPalette(dark ? Theme::darkPalette() : Theme::lightPalette());
+            view.setAutoFillBackground(true);
+            view.resize(1050, 650);
+            view.show();
+            EXPECT_FALSE(test::saveScreenshot(view, QStringLiteral("main-content-signed-out") + suffix).isEmpty());
+        }
+        signIn(QStringLiteral("Amy Chen"), QStringLiteral("amy.chen@example.com"));
+        SettingsKeys::screenContextEnabled.set(UserDefaults::standard(), true);
+        m_probe.setMicrophoneStatus(AuthorizationStatus::denied);
+        m_probe.setAccessibilityTrusted(false);
+        m_probe.setScreenCaptureAllowed(false);
+        MainContentView view(m_updates);
+        view.setPalette(dark ? Theme::darkPalette() : Theme::lightPalette());
+        view.setAutoFillBackground(true);
+        view.resize(1050, 650);
+        view.show();
+        ASSERT_TRUE(view.showsPermissionBanner());
+        EXPECT_EQ(view.permissionBanner()->lineTexts().size(), 3);
+        EXPECT_FALSE(test::saveScreenshot(view, QStringLiteral("main-content-banner") + suffix).isEmpty());
+        click(view.footer()->profileButton());
+        ASSERT_TRUE(view.footer()->profileButton()->popover()->isVisible());
+        saveWithPopover(view, QStringLiteral("main-content-popover") + suffix);
+        SettingsKeys::screenContextEnabled.set(UserDefaults::standard(), false);
+    }
+}
+
+} // namespace
+} // namespace vantu
