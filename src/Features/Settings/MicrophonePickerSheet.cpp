@@ -1,9 +1,9 @@
 #include "Features/Settings/MicrophonePickerSheet.h"
 
+#include "Audio/AudioDeviceListState.h"
 #include "Audio/AudioDeviceManager.h"
 #include "Audio/MicrophonePreview.h"
 #include "Features/Settings/MicrophoneCard.h"
-#include "Features/Settings/MicrophoneDeviceState.h"
 #include "Features/Settings/SettingsStyle.h"
 #include "Features/Settings/SymbolButton.h"
 #include "Foundation/NotificationCenter.h"
@@ -30,7 +30,7 @@ namespace {
 
 } // namespace
 
-MicrophonePickerSheet::MicrophonePickerSheet(MicrophonePreview& micPreview, MicrophoneDeviceState& state,
+MicrophonePickerSheet::MicrophonePickerSheet(MicrophonePreview& micPreview, AudioDeviceListState& state,
                                              std::function<void()> reloadDevices, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , m_preview(micPreview)
@@ -72,9 +72,9 @@ MicrophonePickerSheet::MicrophonePickerSheet(MicrophonePreview& micPreview, Micr
     m_cardLayout->setSpacing(8);
     column->addLayout(m_cardLayout);
 
-    connect(&m_state, &MicrophoneDeviceState::audioDevicesChanged, this, &MicrophonePickerSheet::refreshCards);
-    connect(&m_state, &MicrophoneDeviceState::selectedDeviceIDChanged, this, &MicrophonePickerSheet::refreshCards);
-    connect(&m_state, &MicrophoneDeviceState::defaultDeviceNameChanged, this, &MicrophonePickerSheet::refreshCards);
+    connect(&m_state, &AudioDeviceListState::audioDevicesChanged, this, &MicrophonePickerSheet::refreshCards);
+    connect(&m_state, &AudioDeviceListState::selectedDeviceIDChanged, this, &MicrophonePickerSheet::refreshCards);
+    connect(&m_state, &AudioDeviceListState::defaultDeviceNameChanged, this, &MicrophonePickerSheet::refreshCards);
     connect(&m_preview, &MicrophonePreview::levelChanged, this, [this](float level) {
         if (m_levelCard != nullptr)
             m_levelCard->setLevel(level);

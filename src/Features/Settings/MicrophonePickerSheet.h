@@ -12,7 +12,7 @@ class QVBoxLayout;
 namespace vantu {
 
 class MicrophoneCard;
-class MicrophoneDeviceState;
+class AudioDeviceListState;
 class MicrophonePreview;
 class SymbolButton;
 
@@ -31,7 +31,7 @@ class MicrophonePickerSheet : public QDialog {
 public:
     static constexpr int sheetWidth = 420;
 
-    MicrophonePickerSheet(MicrophonePreview& micPreview, MicrophoneDeviceState& state,
+    MicrophonePickerSheet(MicrophonePreview& micPreview, AudioDeviceListState& state,
                           std::function<void()> reloadDevices, QWidget* parent = nullptr);
     ~MicrophonePickerSheet() override;
 
@@ -58,7 +58,7 @@ private:
     void fitHeight();
 
     MicrophonePreview& m_preview;
-    MicrophoneDeviceState& m_state;
+    AudioDeviceListState& m_state;
     std::function<void()> m_reloadDevices;
     bool m_onScreen = false;
 

@@ -3,6 +3,7 @@
 // whose module goes away and comes back.
 #include "Features/Settings/MicrophonePickerSheet.h"
 
+#include "Audio/AudioDeviceListState.h"
 #include "Audio/AudioDeviceManager.h"
 #include "Audio/AudioStreamHub.h"
 #include "Audio/MicrophonePreview.h"
@@ -10,7 +11,6 @@
 #include "AudioDevices/PulseTestServer.h"
 #include "Features/Settings/AudioLevelBar.h"
 #include "Features/Settings/MicrophoneCard.h"
-#include "Features/Settings/MicrophoneDeviceState.h"
 #include "Foundation/SettingsKeys.h"
 #include "Foundation/UserDefaults.h"
 #include "Support/TestSupport.h"
@@ -144,7 +144,7 @@ protected:
     QObject processes;
     std::unique_ptr<AudioStreamHub> hub;
     std::unique_ptr<MicrophonePreview> preview;
-    MicrophoneDeviceState state;
+    AudioDeviceListState state;
     QWidget window;
     std::unique_ptr<MicrophonePickerSheet> sheet;
 };

@@ -3,12 +3,12 @@
 // open), the preview's start and stop, and the live level on the selected card.
 #include "Features/Settings/MicrophonePickerSheet.h"
 
+#include "Audio/AudioDeviceListState.h"
 #include "Audio/AudioDeviceManager.h"
 #include "Audio/AudioStreamHub.h"
 #include "Audio/MicrophonePreview.h"
 #include "Features/Settings/AudioLevelBar.h"
 #include "Features/Settings/MicrophoneCard.h"
-#include "Features/Settings/MicrophoneDeviceState.h"
 #include "Features/Settings/SymbolButton.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/SettingsKeys.h"
@@ -150,7 +150,7 @@ protected:
     FakeCrashReporter reporter;
     std::unique_ptr<AudioStreamHub> hub;
     std::unique_ptr<MicrophonePreview> preview;
-    MicrophoneDeviceState state;
+    AudioDeviceListState state;
     QWidget window;
     std::unique_ptr<MicrophonePickerSheet> sheet;
     int reloads = 0;
@@ -270,8 +270,8 @@ TEST_F(MicrophonePickerSheetTest, ChoosingACardStoresItMovesTheStreamAndMovesThe
     ASSERT_TRUE(test::waitUntil([&] { return hub->isRunning() && hub->currentDeviceID() == usbMic; }));
 
     QList<quint32> bindingWrites;
-    QObject::connect(&state, &MicrophoneDeviceState::selectedDeviceIDChanged, &window,
-                     [&](quint32 id) { bindingWrites << id; });
+    QObject::connect(&state, &AudioDeviceListState::selectedDeviceIDChanged, &window,
+                     [&] { bindingWrites << state.selectedDeviceID(); });
     press(sheet->cards()[2]);
     EXPECT_EQ(bindingWrites, QList<quint32>{headset});
     EXPECT_EQ(UserDefaults::standard().stringForKey(SettingsKeys::selectedAudioDeviceUID.key()), QStringLiteral("bt-headset"));
