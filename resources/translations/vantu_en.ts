@@ -315,5 +315,9 @@
         <source></source>
         <translation>Keep 90 days</translation>
     </message>
+    <message id="回到自動配對">
+        <source></source>
+        <translation>Back to automatic matching</translation>
+    </message>
 </context>
 </TS>

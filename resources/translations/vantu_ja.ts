@@ -315,5 +315,9 @@
         <source></source>
         <translation>90 日間保持</translation>
     </message>
+    <message id="回到自動配對">
+        <source></source>
+        <translation>自動マッチングに戻す</translation>
+    </message>
 </context>
 </TS>

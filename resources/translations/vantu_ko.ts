@@ -315,5 +315,9 @@
         <source></source>
         <translation>90일 보관</translation>
     </message>
+    <message id="回到自動配對">
+        <source></source>
+        <translation>자동 매칭으로 돌아가기</translation>
+    </message>
 </context>
 </TS>

@@ -315,5 +315,9 @@
         <source></source>
         <translation>保留 90 天</translation>
     </message>
+    <message id="回到自動配對">
+        <source></source>
+        <translation>回到自动匹配</translation>
+    </message>
 </context>
 </TS>
