@@ -8,6 +8,7 @@
 #include "Indicator/IndicatorXServer.h"
 #include "Indicator/XCompositingManager.h"
 #include "Indicator/LocalizedRecordingIndicator.h"
+#include "Indicator/ModeLabel.h"
 #include "Indicator/PromptPanel.h"
 #include "Indicator/RecordingIndicatorView.h"
 #include "Platform/DesktopCompositor.h"
@@ -110,6 +111,8 @@ TEST_F(RecordingIndicatorPanelDesktopTest, ShowsAboveTheBottomOfThePointerScreen
     showRecording();
     ASSERT_TRUE(waitUntilViewable(window, true));
     ASSERT_TRUE(waitUntil([&] { return panel->windowHandle()->isExposed(); }));
+    // The mode chip fades in on its own time.
+    EXPECT_TRUE(waitUntil([&] { return !panel->content()->view()->modeLabel()->isFading(); }));
     QCoreApplication::processEvents();
     const QRect expected = RecordingIndicatorPanel::targetFrame(screen->geometry(), screen->availableGeometry());
     EXPECT_EQ(server.frame(window), expected);

@@ -178,7 +178,7 @@ TEST_F(RecordingIndicatorPanelTest, ShowRecordingShowsOnThePointerScreenAndAsksT
     startRecording();
     EXPECT_EQ(panel->geometry(), QRect((800 - 720) / 2, 600 - 8 - 110, 720, 110));
     clock->advance(200ms);
-    panel->content()->view()->update();
+    EXPECT_TRUE(test::waitUntil([&] { return !view()->modeLabel()->isFading(); }));
     EXPECT_FALSE(test::saveScreenshot(*panel, QStringLiteral("indicator-panel-recording")).isEmpty());
 }
 
@@ -193,6 +193,11 @@ struct ChipCase {
     bool modeChipShows;   // shown at first
     bool modeChipStays;   // still shown after 3 s
 };
+
+void PrintTo(const ChipCase& chips, std::ostream* out)
+{
+    *out << chips.name;
+}
 
 class RecordingIndicatorPanelChips : public RecordingIndicatorPanelTest, public testing::WithParamInterface<ChipCase> {};
 
@@ -334,6 +339,11 @@ struct PromptEndingCase {
     PromptEnding ending;
     int actions;
 };
+
+void PrintTo(const PromptEndingCase& ending, std::ostream* out)
+{
+    *out << ending.name;
+}
 
 class RecordingIndicatorPanelPromptEndings : public RecordingIndicatorPanelTest,
                                              public testing::WithParamInterface<PromptEndingCase> {
