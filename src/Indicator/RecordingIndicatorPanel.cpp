@@ -100,6 +100,7 @@ RecordingIndicatorPanel::~RecordingIndicatorPanel()
     if (m_currentModeMenu)
         delete m_currentModeMenu;
     // The view reads the view model until it goes: it goes first.
+    m_content->view()->removeEventFilter(this);
     for (QObject* child : m_content->view()->findChildren<QObject*>())
         child->removeEventFilter(this);
     delete m_content;
@@ -195,8 +196,8 @@ void RecordingIndicatorPanel::showRecording()
     meter->setSmoothedLevel(0.0);
     meter->setNoiseTime(QRandomGenerator::global()->bounded(1000.0 + 1e-9));
 
-    // A Bluetooth microphone that is opened only for the dictation changes how the system sounds:
-    // its chip stays, as it does when the user wants it always.
+    // A Bluetooth headset that is not kept open carries a warning on its chip: the chip stays, as it
+    // does when the user wants it always. It never shows for a while only.
     const bool pinMicrophone = (m_viewModel->isBluetoothMicrophone() && !SettingsKeys::alwaysListening.value())
         || SettingsKeys::showIndicatorMicLabel.value();
     if (pinMicrophone)
@@ -284,6 +285,8 @@ void RecordingIndicatorPanel::showPrompt(const QString& title, const QString& me
 
     if (GlobalHotkeyMonitor* monitor = GlobalHotkeyMonitor::current()) {
         monitor->setOnEscPressed([self] {
+            if (!self)
+                return;
             // The monitor calls from its own turn of the event loop; the panel acts on a later one.
             QMetaObject::invokeMethod(
                 self.data(),
@@ -425,21 +428,6 @@ void RecordingIndicatorPanel::levelTick()
 bool RecordingIndicatorPanel::isLevelTimerRunning() const
 {
     return m_levelTimer->isActive();
-}
-
-bool RecordingIndicatorPanel::isFadingOut() const
-{
-    return m_dismissWork->isActive() || (isSliding() && isVisible());
-}
-
-bool RecordingIndicatorPanel::isErrorHidePending() const
-{
-    return m_errorHideWork->isActive();
-}
-
-bool RecordingIndicatorPanel::isCardPending() const
-{
-    return m_cardWork->isActive();
 }
 
 bool RecordingIndicatorPanel::isShaking() const

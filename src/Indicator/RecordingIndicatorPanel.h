@@ -92,9 +92,6 @@ public:
 
     // For tests: what is pending.
     bool isLevelTimerRunning() const;
-    bool isFadingOut() const;
-    bool isErrorHidePending() const;
-    bool isCardPending() const;
     bool isSignInObserved() const { return bool(m_authObservation); }
     bool isShaking() const;
 
