@@ -4,12 +4,12 @@
 #include "Indicator/PromptPanel.h"
 
 #include "Desktop/DesktopTestSupport.h"
+#include "Indicator/DesktopAppTyping.h"
 #include "Indicator/IndicatorXServer.h"
 #include "Indicator/XCompositingManager.h"
 #include "Indicator/PromptCardButton.h"
 #include "Indicator/PromptCardView.h"
 #include "Platform/DesktopCompositor.h"
-#include "Platform/SyntheticKeyboard.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -23,17 +23,6 @@ using test::waitUntil;
 QPoint globalCentre(QWidget* widget)
 {
     return widget->mapToGlobal(widget->rect().center());
-}
-
-QString textOf(test::DesktopTestApp& app)
-{
-    return QString::fromUtf8(QByteArray::fromBase64(app.command(QStringLiteral("text")).toLatin1()));
-}
-
-bool typeKey(Qt::Key key)
-{
-    SyntheticKeyboard& keyboard = SyntheticKeyboard::shared();
-    return keyboard.postKey(key, Qt::NoModifier, true) && keyboard.postKey(key, Qt::NoModifier, false);
 }
 
 class PromptPanelDesktopTest : public testing::Test {
@@ -107,9 +96,9 @@ TEST_F(PromptPanelDesktopTest, ClickingTheButtonsLeavesTheFocusWithTheApplicatio
 
         EXPECT_EQ(server.activeWindow(), active);
         EXPECT_EQ(QGuiApplication::focusWindow(), nullptr);
-        ASSERT_TRUE(typeKey(press.typed));
+        ASSERT_TRUE(test::typeKey(press.typed));
         typed += QChar(press.typed).toLower();
-        EXPECT_TRUE(waitUntil([&] { return textOf(app) == typed; })) << textOf(app).toStdString();
+        EXPECT_TRUE(waitUntil([&] { return test::typedText(app) == typed; })) << test::typedText(app).toStdString();
     }
     EXPECT_EQ(actions, 1);
     EXPECT_EQ(secondaryActions, 1);

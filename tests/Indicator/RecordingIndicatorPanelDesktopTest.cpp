@@ -5,6 +5,7 @@
 #include "Indicator/RecordingIndicatorPanel.h"
 
 #include "Desktop/DesktopTestSupport.h"
+#include "Indicator/DesktopAppTyping.h"
 #include "Indicator/IndicatorXServer.h"
 #include "Indicator/XCompositingManager.h"
 #include "Indicator/LocalizedRecordingIndicator.h"
@@ -13,7 +14,6 @@
 #include "Indicator/RecordingIndicatorView.h"
 #include "Platform/DesktopCompositor.h"
 #include "Platform/Fake/FakeAudioHardware.h"
-#include "Platform/SyntheticKeyboard.h"
 
 #include <QCursor>
 #include <QDir>
@@ -27,17 +27,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::waitUntil;
-
-QString textOf(test::DesktopTestApp& app)
-{
-    return QString::fromUtf8(QByteArray::fromBase64(app.command(QStringLiteral("text")).toLatin1()));
-}
-
-bool typeKey(Qt::Key key)
-{
-    SyntheticKeyboard& keyboard = SyntheticKeyboard::shared();
-    return keyboard.postKey(key, Qt::NoModifier, true) && keyboard.postKey(key, Qt::NoModifier, false);
-}
 
 // What the screen shows in `area`, as the X server has it, saved beside the views' screenshots.
 void saveScreenArea(QScreen* screen, const QRect& area, const QString& name)
@@ -122,8 +111,8 @@ TEST_F(RecordingIndicatorPanelDesktopTest, ShowsAboveTheBottomOfThePointerScreen
     saveScreenArea(screen, expected, QStringLiteral("indicator-panel-recording-xvfb"));
 
     EXPECT_EQ(server.activeWindow(), active);
-    ASSERT_TRUE(typeKey(Qt::Key_A));
-    EXPECT_TRUE(waitUntil([&] { return textOf(app) == QStringLiteral("a"); })) << textOf(app).toStdString();
+    ASSERT_TRUE(test::typeKey(Qt::Key_A));
+    EXPECT_TRUE(waitUntil([&] { return test::typedText(app) == QStringLiteral("a"); })) << test::typedText(app).toStdString();
 
     // The prompt: the capsule under its card, still without the focus.
     panel->showPrompt(QStringLiteral("需要登入"), QStringLiteral("請先登入再開始聽寫。"), QStringLiteral("登入"), [] {});
@@ -135,8 +124,8 @@ TEST_F(RecordingIndicatorPanelDesktopTest, ShowsAboveTheBottomOfThePointerScreen
     const QRect both = server.frame(window).united(server.frame(card));
     saveScreenArea(screen, both, QStringLiteral("indicator-panel-prompt-xvfb"));
     EXPECT_EQ(server.activeWindow(), active);
-    ASSERT_TRUE(typeKey(Qt::Key_B));
-    EXPECT_TRUE(waitUntil([&] { return textOf(app) == QStringLiteral("ab"); })) << textOf(app).toStdString();
+    ASSERT_TRUE(test::typeKey(Qt::Key_B));
+    EXPECT_TRUE(waitUntil([&] { return test::typedText(app) == QStringLiteral("ab"); })) << test::typedText(app).toStdString();
 
     // An animated hide unmaps both once their slides end.
     panel->hide(true);
