@@ -10,6 +10,7 @@
 #include "Indicator/LocalizedRecordingIndicator.h"
 #include "Indicator/MicrophoneLabel.h"
 #include "Indicator/ModeLabel.h"
+#include "Indicator/ProgressAnimation.h"
 #include "Indicator/PromptPanel.h"
 #include "Indicator/RecordingIndicatorView.h"
 #include "Indicator/ScreenWithMouse.h"
@@ -53,6 +54,7 @@ RecordingIndicatorPanel::RecordingIndicatorPanel(std::function<void(SoundEffectP
     , m_dismissWork(Clock::shared().createTimer(this))
     , m_errorHideWork(Clock::shared().createTimer(this))
     , m_cardWork(Clock::shared().createTimer(this))
+    , m_waveReveal(new ProgressAnimation(this))
     , m_shake(new WindowShake(this))
 {
     setPalette(Theme::darkPalette());
@@ -64,7 +66,14 @@ RecordingIndicatorPanel::RecordingIndicatorPanel(std::function<void(SoundEffectP
     for (Timer* work : {m_waveRevealWork, m_dismissWork, m_errorHideWork, m_cardWork})
         work->setSingleShot(true);
     connect(m_levelTimer, &Timer::timeout, this, &RecordingIndicatorPanel::levelTick);
-    connect(m_waveRevealWork, &Timer::timeout, this, [this] { m_viewModel->setWaveRevealed(true); });
+    connect(m_waveRevealWork, &Timer::timeout, this,
+            [this] { setWaveRevealed(true, waveUnfoldDuration, IndicatorEasing::easeOut()); });
+    // The panel times the meter's unfolding: the view shows where the animation stands.
+    m_content->view()->setRevealFollowsModel(false);
+    connect(m_waveReveal, &ProgressAnimation::valueChanged, this, [this](double progress) {
+        m_content->view()->setRevealProgress(progress);
+        updateShape();
+    });
     connect(m_dismissWork, &Timer::timeout, this,
             [this] { slideOut(geometry(), fadeDuration, IndicatorEasing::easeInOut()); });
     connect(m_errorHideWork, &Timer::timeout, this, [this] { hide(true); });
@@ -189,7 +198,7 @@ void RecordingIndicatorPanel::showRecording()
     m_viewModel->setState(RecordingState::recording());
     m_viewModel->setAudioLevel(0.0f);
     refreshMicrophone();
-    m_viewModel->setWaveRevealed(false);
+    setWaveRevealed(false, std::chrono::milliseconds(0), {});
 
     // Each recording starts with a different bar pattern.
     SoundWaveNSView* meter = m_viewModel->soundWaveView();
@@ -354,7 +363,7 @@ void RecordingIndicatorPanel::hide(bool animated)
             slideOut(geometry().translated(0, promptSlideDistance), promptExitDuration, PromptPanel::exitCurve());
             promptDismissed();
         } else {
-            m_viewModel->setWaveRevealed(false);
+            setWaveRevealed(false, waveFoldDuration, IndicatorEasing::easeIn());
             if (isVisible())
                 m_dismissWork->start(fadeDelay);
         }
@@ -393,11 +402,19 @@ void RecordingIndicatorPanel::cancelPendingWork()
 void RecordingIndicatorPanel::freezeAnimations()
 {
     stopSlide();
+    m_waveReveal->stop();
     if (m_promptPanel != nullptr) {
         // A card that was leaving has left; its end no longer closes what is shown now.
         m_promptPanel->setOnDismissed({});
         m_promptPanel->stopSlide();
     }
+}
+
+void RecordingIndicatorPanel::setWaveRevealed(bool revealed, std::chrono::milliseconds duration,
+                                              const QEasingCurve& curve)
+{
+    m_viewModel->setWaveRevealed(revealed);
+    m_waveReveal->animateTo(revealed ? 1.0 : 0.0, duration, curve);
 }
 
 void RecordingIndicatorPanel::setIgnoresMouse(bool ignores)

@@ -16,6 +16,7 @@
 namespace vantu {
 
 class LocalizedRecordingIndicator;
+class ProgressAnimation;
 class PromptPanel;
 class Timer;
 class WindowShake;
@@ -47,6 +48,9 @@ public:
     static constexpr int promptSlideDistance = 20;
     static constexpr std::chrono::milliseconds levelInterval{40};
     static constexpr std::chrono::milliseconds waveRevealDelay{40};
+    // The meter unfolds (ease-out) and folds (ease-in) in this time.
+    static constexpr std::chrono::milliseconds waveUnfoldDuration{150};
+    static constexpr std::chrono::milliseconds waveFoldDuration{150};
     static constexpr std::chrono::milliseconds errorDisplay{3000};
     static constexpr std::chrono::milliseconds cardDelay{80};
     static constexpr std::chrono::milliseconds fadeDelay{80};
@@ -102,8 +106,11 @@ private:
     void startLevelTimer();
     void levelTick();
     // Stops the panel's running slide where it is (the unmapping at its end belonged to the
-    // display it closed and no longer happens) and the card's: a card on its way out is gone.
+    // display it closed and no longer happens), the meter's unfolding or folding where it got to,
+    // and the card's slide: a card on its way out is gone.
     void freezeAnimations();
+    // Sets the view model's waveRevealed and moves the view's unfolding there over `duration`.
+    void setWaveRevealed(bool revealed, std::chrono::milliseconds duration, const QEasingCurve& curve);
     // The current input device's name and kind into the view model.
     void refreshMicrophone();
     // Maps the window at full opacity at `frame`.
@@ -139,6 +146,8 @@ private:
     Timer* m_dismissWork;
     Timer* m_errorHideWork;
     Timer* m_cardWork;
+    // The meter's unfolding as the view shows it.
+    ProgressAnimation* m_waveReveal;
     // The arguments of the card the pending m_cardWork shows.
     std::function<void()> m_pendingCard;
     WindowShake* m_shake;

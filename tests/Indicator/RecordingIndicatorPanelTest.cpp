@@ -6,6 +6,7 @@
 #include "Foundation/SettingsKeys.h"
 #include "Hotkeys/GlobalHotkeyMonitor.h"
 #include "Indicator/CapsuleButton.h"
+#include "Indicator/IndicatorEasing.h"
 #include "Indicator/LocalizedRecordingIndicator.h"
 #include "Indicator/MicrophoneLabel.h"
 #include "Indicator/ModeLabel.h"
@@ -13,6 +14,8 @@
 #include "Indicator/PromptCardView.h"
 #include "Indicator/PromptPanel.h"
 #include "Indicator/RecordingIndicatorView.h"
+#include "Indicator/SoundWaveNSView.h"
+#include "Indicator/SoundWaveView.h"
 #include "Indicator/WindowShake.h"
 #include "Models/DictationMode.h"
 #include "Platform/Fake/FakeAudioHardware.h"
@@ -26,11 +29,15 @@
 #include <gtest/gtest.h>
 
 #include <QCursor>
+#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
+#include <functional>
 
 namespace vantu {
 namespace {
@@ -272,6 +279,128 @@ TEST_F(RecordingIndicatorPanelTest, AnimatedHideWhileRecordingFoldsStopsTheMeter
     EXPECT_EQ(levelRequests, requests);
     EXPECT_EQ(promptDismissals, 0);
 }
+
+// The recording capsule: cancel and confirm (20 px each), 5 px on either side of the meter's slot,
+// 8 px of padding at both ends; the slot takes up to 67 px.
+constexpr int foldedCapsuleWidth = 8 + 20 + 5 + 5 + 20 + 8;
+constexpr int meterWidth = 67;
+
+double meterOpacity(const QWidget* slot)
+{
+    const auto* effect = qobject_cast<const QGraphicsOpacityEffect*>(slot->graphicsEffect());
+    return effect != nullptr ? effect->opacity() : 1.0;
+}
+
+TEST_F(RecordingIndicatorPanelTest, MeterUnfoldsEasingOutAndFoldsEasingInOnTheClock)
+{
+    startRecording();
+    EXPECT_EQ(view()->capsuleRect().width(), foldedCapsuleWidth);
+    EXPECT_FALSE(view()->meterSlot()->isVisible());
+
+    // The unfolding starts 0.04 s in, from nothing.
+    clock->advance(40ms);
+    EXPECT_TRUE(model().waveRevealed());
+    EXPECT_EQ(view()->revealProgress(), 0.0);
+    EXPECT_EQ(view()->capsuleRect().width(), foldedCapsuleWidth);
+
+    // Half-way through its 0.15 s, ease-out is well ahead of an even pace.
+    clock->advance(80ms);
+    const double unfolding = view()->revealProgress();
+    EXPECT_NEAR(unfolding, IndicatorEasing::easeOut().valueForProgress(80.0 / 150.0), 1e-9);
+    EXPECT_GT(unfolding, 80.0 / 150.0 + 0.15);
+    EXPECT_LT(unfolding, 1.0);
+    const int slotWidth = static_cast<int>(std::lround(meterWidth * unfolding));
+    EXPECT_EQ(view()->capsuleRect().width(), foldedCapsuleWidth + slotWidth);
+    EXPECT_EQ(view()->meterSlot()->width(), slotWidth);
+    EXPECT_EQ(model().soundWaveView()->width(), slotWidth);
+    EXPECT_TRUE(view()->meterSlot()->isVisible());
+    EXPECT_NEAR(meterOpacity(view()->meterSlot()), unfolding, 1e-9);
+    EXPECT_FALSE(test::saveScreenshot(*panel, QStringLiteral("indicator-panel-recording-unfolding")).isEmpty());
+
+    // At 0.15 s it stands at full width, drawn without a fade.
+    clock->advance(70ms);
+    EXPECT_EQ(view()->revealProgress(), 1.0);
+    EXPECT_EQ(view()->capsuleRect().width(), foldedCapsuleWidth + meterWidth);
+    EXPECT_EQ(view()->meterSlot()->width(), meterWidth);
+    EXPECT_EQ(view()->meterSlot()->graphicsEffect(), nullptr);
+
+    // An animated hide folds it from the start, ease-in: half-way, most of it is still there.
+    // The capsule itself is gone with the idle state.
+    panel->hide(true);
+    EXPECT_FALSE(model().waveRevealed());
+    EXPECT_EQ(view()->revealProgress(), 1.0);
+    EXPECT_FALSE(view()->hasCapsule());
+    clock->advance(80ms);
+    const double folding = view()->revealProgress();
+    EXPECT_NEAR(folding, 1.0 - IndicatorEasing::easeIn().valueForProgress(80.0 / 150.0), 1e-9);
+    EXPECT_GT(folding, 1.0 - 80.0 / 150.0 + 0.15);
+    EXPECT_GT(folding, 0.0);
+    clock->advance(70ms);
+    EXPECT_EQ(view()->revealProgress(), 0.0);
+
+    // A recording shown while the meter folds starts folded and unfolds again from nothing.
+    startRecording();
+    clock->advance(40ms + 150ms);
+    panel->hide(true);
+    clock->advance(80ms);
+    ASSERT_GT(view()->revealProgress(), 0.0);
+    startRecording();
+    EXPECT_EQ(view()->revealProgress(), 0.0);
+    EXPECT_EQ(view()->capsuleRect().width(), foldedCapsuleWidth);
+    clock->advance(40ms + 80ms);
+    EXPECT_NEAR(view()->revealProgress(), unfolding, 1e-9);
+    clock->advance(70ms);
+    EXPECT_EQ(view()->capsuleRect().width(), foldedCapsuleWidth + meterWidth);
+}
+
+struct FreezeCase {
+    const char* name;
+    std::function<void(Panel&)> interrupt;
+};
+
+void PrintTo(const FreezeCase& freeze, std::ostream* out)
+{
+    *out << freeze.name;
+}
+
+class RecordingIndicatorPanelFreezes : public RecordingIndicatorPanelTest,
+                                       public testing::WithParamInterface<FreezeCase> {};
+
+TEST_P(RecordingIndicatorPanelFreezes, StopTheMeterWhereItStands)
+{
+    // Mid-unfolding…
+    startRecording();
+    clock->advance(40ms + 80ms);
+    const double unfolding = view()->revealProgress();
+    ASSERT_GT(unfolding, 0.0);
+    ASSERT_LT(unfolding, 1.0);
+    GetParam().interrupt(*panel);
+    clock->advance(1s);
+    EXPECT_EQ(view()->revealProgress(), unfolding);
+
+    // …and mid-folding.
+    startRecording();
+    clock->advance(40ms + 150ms);
+    panel->hide(true);
+    clock->advance(80ms);
+    const double folding = view()->revealProgress();
+    ASSERT_GT(folding, 0.0);
+    ASSERT_LT(folding, 1.0);
+    GetParam().interrupt(*panel);
+    clock->advance(1s);
+    EXPECT_EQ(view()->revealProgress(), folding);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecordingIndicatorPanelFreezes,
+    testing::Values(FreezeCase{"ShowError", [](Panel& panel) { panel.showError(QStringLiteral("網路錯誤")); }},
+                    FreezeCase{"ShowPrompt",
+                               [](Panel& panel) {
+                                   panel.showPrompt(QStringLiteral("需要登入"), QStringLiteral("請先登入。"),
+                                                    QStringLiteral("登入"), [] {});
+                               }},
+                    FreezeCase{"ImmediateHide", [](Panel& panel) { panel.hide(false); }}),
+    [](const testing::TestParamInfo<FreezeCase>& param) { return std::string(param.param.name); });
 
 TEST_F(RecordingIndicatorPanelTest, ShowRecordingDuringTheFadeKeepsTheWindowShown)
 {
