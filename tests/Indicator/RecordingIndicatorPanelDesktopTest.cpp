@@ -75,7 +75,8 @@ protected:
     {
         panel->updateState(RecordingState::recording(), QStringLiteral("郵件"), 0);
         panel->showRecording();
-        clock->advance(100ms);
+        // Until the meter has unfolded.
+        clock->advance(RecordingIndicatorPanel::waveRevealDelay + RecordingIndicatorPanel::waveUnfoldDuration);
         window = panel->winId();
     }
 
