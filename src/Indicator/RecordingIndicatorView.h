@@ -47,8 +47,8 @@ public:
     // How far the middle of the recording and processing row is unfolded: 0 folded (no room, the
     // meter transparent), 1 at full width (the meter's 67 px, or the processing text's width) and
     // opaque; the width grows and the meter or text fades in with it. Left to itself the view
-    // follows the model's waveRevealed at once. A host that animates the unfolding turns that off
-    // and sets the progress itself.
+    // follows the model's waveRevealed at once (a progress set meanwhile gives way to it). A host
+    // that animates the unfolding turns that off and sets the progress itself.
     double revealProgress() const { return m_revealProgress; }
     void setRevealProgress(double progress);
     void setRevealFollowsModel(bool follows);
