@@ -451,5 +451,9 @@
         <source></source>
         <translation>BETA</translation>
     </message>
+    <message id="回到自動配對">
+        <source></source>
+        <translation>自動マッチングに戻す</translation>
+    </message>
 </context>
 </TS>

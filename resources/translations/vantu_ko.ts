@@ -451,5 +451,9 @@
         <source></source>
         <translation>BETA</translation>
     </message>
+    <message id="回到自動配對">
+        <source></source>
+        <translation>자동 매칭으로 돌아가기</translation>
+    </message>
 </context>
 </TS>

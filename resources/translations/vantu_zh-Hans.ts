@@ -451,5 +451,9 @@
         <source></source>
         <translation>BETA</translation>
     </message>
+    <message id="回到自動配對">
+        <source></source>
+        <translation>回到自动匹配</translation>
+    </message>
 </context>
 </TS>

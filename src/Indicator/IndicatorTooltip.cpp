@@ -48,6 +48,15 @@ QSize IndicatorTooltip::sizeHint() const
                  metrics.height() + m_look.padding.top() + m_look.padding.bottom());
 }
 
+QPainterPath IndicatorTooltip::outline() const
+{
+    const QRectF bounds = rect();
+    const qreal radius = m_look.shape == Shape::capsule ? bounds.height() / 2 : m_look.cornerRadius;
+    QPainterPath shape;
+    shape.addRoundedRect(bounds, radius, radius);
+    return shape;
+}
+
 void IndicatorTooltip::paintEvent(QPaintEvent*)
 {
     if (m_opacity <= 0.0)
@@ -60,10 +69,7 @@ void IndicatorTooltip::paintEvent(QPaintEvent*)
     painter.scale(m_scale, m_scale);
     painter.translate(-bounds.center());
 
-    QPainterPath shape;
-    const qreal radius = m_look.shape == Shape::capsule ? bounds.height() / 2 : m_look.cornerRadius;
-    shape.addRoundedRect(bounds, radius, radius);
-    painter.fillPath(shape, m_look.fill);
+    painter.fillPath(outline(), m_look.fill);
     painter.setFont(textFont());
     painter.setPen(m_look.textColor);
     painter.drawText(bounds.marginsRemoved(QMarginsF(m_look.padding)), Qt::AlignCenter | Qt::TextSingleLine, m_text);

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QMargins>
+#include <QPainterPath>
 #include <QString>
 #include <QWidget>
 
@@ -37,6 +38,8 @@ public:
     void setPresentation(double opacity, double scale);
 
     QSize sizeHint() const override;
+    // What it draws at full size, in its own coordinates.
+    QPainterPath outline() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

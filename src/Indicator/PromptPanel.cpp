@@ -10,21 +10,17 @@
 
 namespace vantu {
 
-namespace {
-
-const QEasingCurve& entryCurve()
+const QEasingCurve& PromptPanel::entryCurve()
 {
     static const QEasingCurve curve = FloatingWindow::timingCurve({0.16, 1.0}, {0.3, 1.0});
     return curve;
 }
 
-const QEasingCurve& exitCurve()
+const QEasingCurve& PromptPanel::exitCurve()
 {
     static const QEasingCurve curve = FloatingWindow::timingCurve({0.55, 0.0}, {1.0, 0.45});
     return curve;
 }
-
-} // namespace
 
 PromptPanel::PromptPanel(std::function<void(SoundEffectPlayer::Effect)> playSound)
     : m_playSound(playSound ? std::move(playSound) : &SoundEffectPlayer::play)

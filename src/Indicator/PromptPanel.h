@@ -27,6 +27,10 @@ public:
     static constexpr int slideDistance = 20;
     static constexpr std::chrono::milliseconds entryDuration{250};
     static constexpr std::chrono::milliseconds exitDuration{180};
+    // The timing curves of the entry (control points (0.16, 1), (0.3, 1)) and of the exit
+    // ((0.55, 0), (1, 0.45)); the indicator's prompt capsule moves along them too.
+    static const QEasingCurve& entryCurve();
+    static const QEasingCurve& exitCurve();
 
     // `playSound` plays an interface sound (default: SoundEffectPlayer::play).
     explicit PromptPanel(std::function<void(SoundEffectPlayer::Effect)> playSound = {});

@@ -12,6 +12,7 @@
 #include "Widgets/SymbolProvider.h"
 
 #include <QFontMetrics>
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -169,10 +170,43 @@ RecordingIndicatorView::Look RecordingIndicatorView::lookFor(RecordingState::Kin
     return {QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.92f), QColor::fromRgbF(1.0f, 1.0f, 1.0f, 0.2f), 1.5};
 }
 
+void RecordingIndicatorView::setRevealProgress(double progress)
+{
+    progress = std::clamp(progress, 0.0, 1.0);
+    if (progress == m_revealProgress)
+        return;
+    m_revealProgress = progress;
+    refresh();
+}
+
+void RecordingIndicatorView::setRevealFollowsModel(bool follows)
+{
+    m_revealFollowsModel = follows;
+    refresh();
+}
+
+void RecordingIndicatorView::setMeterOpacity(double opacity)
+{
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(m_meterSlot->graphicsEffect());
+    if (opacity >= 1.0) {
+        // Fully there: drawn directly again.
+        if (effect != nullptr)
+            m_meterSlot->setGraphicsEffect(nullptr);
+        return;
+    }
+    if (effect == nullptr) {
+        effect = new QGraphicsOpacityEffect(m_meterSlot);
+        m_meterSlot->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(opacity);
+}
+
 void RecordingIndicatorView::refresh()
 {
     const RecordingState state = m_viewModel != nullptr ? m_viewModel->state() : RecordingState::idle();
-    const bool revealed = m_viewModel != nullptr && m_viewModel->waveRevealed();
+    if (m_revealFollowsModel)
+        m_revealProgress = m_viewModel != nullptr && m_viewModel->waveRevealed() ? 1.0 : 0.0;
+    const double reveal = m_revealProgress;
     m_kind = state.kind();
     const bool recording = m_kind == RecordingState::Kind::recording;
     const bool processing = m_kind == RecordingState::Kind::processing;
@@ -187,17 +221,21 @@ void RecordingIndicatorView::refresh()
     }
 
     m_middleText.clear();
+    m_middleOpacity = 1.0;
     m_errorGlyph = QRect();
     const QFontMetrics textMetrics(textFont(textPixelSize, QFont::Medium));
     const int rowHeight = rowPaddingV + buttonSide + rowPaddingV;
     const int fixedRowWidth = 2 * rowPaddingH + 2 * buttonSide + 2 * rowSpacing;
     if (recording || processing) {
+        // The middle unfolds from nothing to its full width.
         int middleWidth = 0;
         if (recording) {
-            middleWidth = revealed ? meterWidth : 0;
-        } else if (revealed) {
+            middleWidth = static_cast<int>(std::lround(meterWidth * reveal));
+        } else if (reveal > 0.0) {
             m_middleText = m_processingText;
-            middleWidth = std::max(meterWidth, textMetrics.horizontalAdvance(m_middleText));
+            m_middleOpacity = reveal;
+            const int fullWidth = std::max(meterWidth, textMetrics.horizontalAdvance(m_middleText));
+            middleWidth = static_cast<int>(std::lround(fullWidth * reveal));
         }
         const int capsuleWidth = fixedRowWidth + middleWidth;
         m_capsule = QRect((width() - capsuleWidth) / 2, height() - rowHeight, capsuleWidth, rowHeight);
@@ -206,7 +244,8 @@ void RecordingIndicatorView::refresh()
         layoutButtonRow(m_capsule, middleWidth, m_cancel, m_confirm);
         m_confirm->setInvisible(processing);
         m_meterSlot->place(m_middle);
-        m_meterSlot->setVisible(recording && revealed);
+        setMeterOpacity(reveal);
+        m_meterSlot->setVisible(recording && middleWidth > 0);
     } else if (prompt) {
         const int room = std::max(0, width() - fixedRowWidth);
         m_middleText = textMetrics.elidedText(state.title(), Qt::ElideRight, room);
@@ -338,7 +377,10 @@ void RecordingIndicatorView::paintEvent(QPaintEvent*)
         painter.setPen(Qt::white);
         painter.drawText(m_middle, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_middleText);
     } else if (!m_middleText.isEmpty()) {
-        painter.setPen(QColor::fromRgbF(1.0f, 1.0f, 1.0f, 0.8f));
+        // Part-way unfolded, the text fades in within the room it has so far.
+        if (m_middleOpacity < 1.0)
+            painter.setClipRect(m_middle);
+        painter.setPen(QColor::fromRgbF(1.0f, 1.0f, 1.0f, static_cast<float>(0.8 * m_middleOpacity)));
         painter.drawText(m_middle, Qt::AlignCenter | Qt::TextSingleLine, m_middleText);
     }
 }

@@ -44,6 +44,15 @@ public:
     // Looks the interface texts up again in the current speech language.
     void retranslate();
 
+    // How far the middle of the recording and processing row is unfolded: 0 folded (no room, the
+    // meter transparent), 1 at full width (the meter's 67 px, or the processing text's width) and
+    // opaque; the width grows and the meter or text fades in with it. Left to itself the view
+    // follows the model's waveRevealed at once (a progress set meanwhile gives way to it). A host
+    // that animates the unfolding turns that off and sets the progress itself.
+    double revealProgress() const { return m_revealProgress; }
+    void setRevealProgress(double progress);
+    void setRevealFollowsModel(bool follows);
+
     // What is drawn now, for checking the layout.
     bool hasCapsule() const { return !m_capsule.isEmpty(); }
     QRect capsuleRect() const { return m_capsule; }
@@ -78,8 +87,13 @@ private:
     const QImage& shadowFor(const QSize& capsule);
     static Look lookFor(RecordingState::Kind kind);
 
+    // The meter fades with the unfolding: an opacity effect while it is part-way.
+    void setMeterOpacity(double opacity);
+
     QPointer<RecordingIndicatorViewModel> m_viewModel;
     bool m_alwaysListening = false;
+    bool m_revealFollowsModel = true;
+    double m_revealProgress = 0.0;
     QString m_processingText;
 
     CapsuleButton* m_cancel;
@@ -96,6 +110,7 @@ private:
     QRect m_middle;
     QRect m_errorGlyph;
     QString m_middleText;
+    double m_middleOpacity = 1.0;
     QImage m_shadow;
     QSize m_shadowSize;
 };

@@ -4,21 +4,15 @@
 #include "Indicator/PromptPanel.h"
 
 #include "Desktop/DesktopTestSupport.h"
+#include "Indicator/DesktopAppTyping.h"
+#include "Indicator/IndicatorXServer.h"
+#include "Indicator/XCompositingManager.h"
 #include "Indicator/PromptCardButton.h"
 #include "Indicator/PromptCardView.h"
 #include "Platform/DesktopCompositor.h"
-#include "Platform/Linux/X11Connection.h"
-#include "Platform/SyntheticKeyboard.h"
 
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/extensions/shape.h>
 
 namespace vantu {
 namespace {
@@ -26,85 +20,9 @@ namespace {
 using namespace std::chrono_literals;
 using test::waitUntil;
 
-// What the X server knows of one window, read over a connection of the test's own.
-class XServer {
-public:
-    bool isOpen() const { return m_connection.isOpen(); }
-
-    unsigned long activeWindow() const
-    {
-        const QList<quint32> values = m_connection.property(m_connection.rootWindow(), m_connection.atom("_NET_ACTIVE_WINDOW"))
-                                          .value_or(X11Connection::Property{})
-                                          .values();
-        return values.isEmpty() ? 0 : values.first();
-    }
-
-    // Map state and depth; none when the window does not exist.
-    struct Attributes {
-        bool viewable = false;
-        int depth = 0;
-    };
-    std::optional<Attributes> attributes(unsigned long window) const
-    {
-        XWindowAttributes attributes;
-        X11ErrorTrap trap(m_connection.display());
-        if (!XGetWindowAttributes(m_connection.display(), window, &attributes) || trap.failed())
-            return std::nullopt;
-        return Attributes{attributes.map_state == IsViewable, attributes.depth};
-    }
-
-    // The window's bounding shape; one rectangle over the whole window when it is not shaped.
-    QRegion boundingShape(unsigned long window) const
-    {
-        int count = 0;
-        int ordering = 0;
-        XRectangle* rectangles = XShapeGetRectangles(m_connection.display(), window, ShapeBounding, &count, &ordering);
-        QRegion region;
-        for (int index = 0; index < count; ++index)
-            region += QRect(rectangles[index].x, rectangles[index].y, rectangles[index].width, rectangles[index].height);
-        if (rectangles != nullptr)
-            XFree(rectangles);
-        return region;
-    }
-
-    // _NET_WM_WINDOW_OPACITY (0 … 0xffffffff); none when the property is absent (fully opaque).
-    std::optional<quint32> opacity(unsigned long window) const
-    {
-        return m_connection.cardinal(window, "_NET_WM_WINDOW_OPACITY");
-    }
-
-    void movePointer(QPoint to) const
-    {
-        XTestFakeMotionEvent(m_connection.display(), -1, to.x(), to.y(), CurrentTime);
-        XSync(m_connection.display(), False);
-    }
-
-    void click(QPoint at) const
-    {
-        movePointer(at);
-        XTestFakeButtonEvent(m_connection.display(), 1, True, CurrentTime);
-        XTestFakeButtonEvent(m_connection.display(), 1, False, CurrentTime);
-        XSync(m_connection.display(), False);
-    }
-
-private:
-    X11Connection m_connection;
-};
-
 QPoint globalCentre(QWidget* widget)
 {
     return widget->mapToGlobal(widget->rect().center());
-}
-
-QString textOf(test::DesktopTestApp& app)
-{
-    return QString::fromUtf8(QByteArray::fromBase64(app.command(QStringLiteral("text")).toLatin1()));
-}
-
-bool typeKey(Qt::Key key)
-{
-    SyntheticKeyboard& keyboard = SyntheticKeyboard::shared();
-    return keyboard.postKey(key, Qt::NoModifier, true) && keyboard.postKey(key, Qt::NoModifier, false);
 }
 
 class PromptPanelDesktopTest : public testing::Test {
@@ -141,7 +59,7 @@ protected:
     }
 
     test::ScopedTestClock clock;
-    XServer server;
+    test::IndicatorXServer server;
     PromptPanel panel{[](SoundEffectPlayer::Effect) {}};
     int actions = 0;
     int secondaryActions = 0;
@@ -178,9 +96,9 @@ TEST_F(PromptPanelDesktopTest, ClickingTheButtonsLeavesTheFocusWithTheApplicatio
 
         EXPECT_EQ(server.activeWindow(), active);
         EXPECT_EQ(QGuiApplication::focusWindow(), nullptr);
-        ASSERT_TRUE(typeKey(press.typed));
+        ASSERT_TRUE(test::typeKey(press.typed));
         typed += QChar(press.typed).toLower();
-        EXPECT_TRUE(waitUntil([&] { return textOf(app) == typed; })) << textOf(app).toStdString();
+        EXPECT_TRUE(waitUntil([&] { return test::typedText(app) == typed; })) << test::typedText(app).toStdString();
     }
     EXPECT_EQ(actions, 1);
     EXPECT_EQ(secondaryActions, 1);
@@ -196,7 +114,7 @@ TEST_F(PromptPanelDesktopTest, FollowsTheCompositingManagerFromOneShowToTheNext)
     // the end of the dismissal.
     showCard();
     unsigned long window = panel.winId();
-    EXPECT_EQ(server.attributes(window).value_or(XServer::Attributes{}).depth, 24);
+    EXPECT_EQ(server.attributes(window).value_or(test::IndicatorXServer::Attributes{}).depth, 24);
     const QRegion shape = server.boundingShape(window);
     EXPECT_TRUE(shape.contains(panel.rect().center()));
     EXPECT_FALSE(shape.contains(QPoint(0, 0)));
@@ -209,35 +127,24 @@ TEST_F(PromptPanelDesktopTest, FollowsTheCompositingManagerFromOneShowToTheNext)
     dismissAndWaitUntilUnmapped();
 
     // xcompmgr takes over: the next card is translucent and fades in and out.
-    QProcess compositor;
-    compositor.setProgram(QStringLiteral("xcompmgr"));
-    if (QStandardPaths::findExecutable(QStringLiteral("xcompmgr")).isEmpty())
+    if (!test::XCompositingManager::isInstalled())
         VANTU_SKIP_WITHOUT_SERVICE("xcompmgr is not installed (scripts/packages.txt)");
-    compositor.start();
-    ASSERT_TRUE(compositor.waitForStarted());
-    const auto stopCompositor = [&] {
-        if (compositor.state() == QProcess::NotRunning)
-            return;
-        compositor.terminate();
-        if (!compositor.waitForFinished(10000))
-            compositor.kill();
-        compositor.waitForFinished(10000);
-    };
-    const auto stopAtTheEnd = qScopeGuard(stopCompositor);
+    test::XCompositingManager compositor;
+    ASSERT_TRUE(compositor.start());
     ASSERT_TRUE(waitUntil([] { return DesktopCompositor::isActive(); }));
 
     panel.show(QStringLiteral("t"), QStringLiteral("m"), QStringLiteral("OK"), [] {});
     window = panel.winId();
     clock->advance(PromptPanel::entryDuration / 2);
     ASSERT_TRUE(waitUntil([&] { return server.attributes(window).has_value(); }));
-    EXPECT_EQ(server.attributes(window).value_or(XServer::Attributes{}).depth, 32);
+    EXPECT_EQ(server.attributes(window).value_or(test::IndicatorXServer::Attributes{}).depth, 32);
     EXPECT_EQ(server.boundingShape(window), QRegion(panel.rect()));
     EXPECT_TRUE(waitUntil([&] {
         const std::optional<quint32> halfWayIn = server.opacity(window);
         return halfWayIn && *halfWayIn > 0 && *halfWayIn < 0xffffffffu;
     })) << server.opacity(window).value_or(0);
     clock->advance(PromptPanel::entryDuration);
-    EXPECT_TRUE(waitUntil([&] { return server.attributes(window).value_or(XServer::Attributes{}).viewable; }));
+    EXPECT_TRUE(waitUntil([&] { return server.attributes(window).value_or(test::IndicatorXServer::Attributes{}).viewable; }));
 
     panel.dismiss();
     clock->advance(PromptPanel::exitDuration / 2);
@@ -248,11 +155,11 @@ TEST_F(PromptPanelDesktopTest, FollowsTheCompositingManagerFromOneShowToTheNext)
     dismissAndWaitUntilUnmapped();
 
     // Once it stops, the card is cut to its shape again.
-    stopCompositor();
+    compositor.stop();
     ASSERT_TRUE(waitUntil([] { return !DesktopCompositor::isActive(); }));
     showCard();
     window = panel.winId();
-    EXPECT_EQ(server.attributes(window).value_or(XServer::Attributes{}).depth, 24);
+    EXPECT_EQ(server.attributes(window).value_or(test::IndicatorXServer::Attributes{}).depth, 24);
     EXPECT_FALSE(server.boundingShape(window).contains(QPoint(0, 0)));
     panel.dismiss();
     dismissAndWaitUntilUnmapped();

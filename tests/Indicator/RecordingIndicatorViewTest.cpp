@@ -20,6 +20,8 @@
 #include <QFontMetrics>
 #include <QTest>
 
+#include <cmath>
+
 namespace vantu {
 namespace {
 
@@ -204,6 +206,47 @@ TEST_F(RecordingIndicatorViewTest, ProcessingKeepsTheRowAndSweepsTheBand)
     model.setState(RecordingState::processing());
     ASSERT_NE(view->shimmer(), nullptr);
     EXPECT_EQ(view->shimmer()->phase(), 0.0);
+}
+
+TEST_F(RecordingIndicatorViewTest, AHostDrivesTheUnfoldingOfTheMiddlePartWay)
+{
+    recordWith(QStringLiteral("USB Mic"), QStringLiteral("郵件"));
+    const int foldedWidth = 8 + 20 + 5 + 5 + 20 + 8;
+    view->setRevealFollowsModel(false);
+    EXPECT_EQ(view->revealProgress(), 1.0);
+    // The host's animation, not the model, moves it now.
+    model.setWaveRevealed(false);
+    EXPECT_EQ(view->capsuleRect().width(), foldedWidth + 67);
+
+    for (const RecordingState& state : {RecordingState::recording(), RecordingState::processing()}) {
+        model.setState(state);
+        view->setRevealProgress(1.0);
+        const int fullWidth = view->middleRect().width();
+        EXPECT_GE(fullWidth, 67);
+        const bool recording = state == RecordingState::recording();
+        for (const double progress : {0.0, 0.25, 0.5, 1.0}) {
+            SCOPED_TRACE(testing::Message() << (recording ? "recording " : "processing ") << progress);
+            view->setRevealProgress(progress);
+            const int middleWidth = static_cast<int>(std::lround(fullWidth * progress));
+            EXPECT_EQ(view->middleRect().width(), middleWidth);
+            EXPECT_EQ(view->capsuleRect().width(), foldedWidth + middleWidth);
+            EXPECT_EQ(view->confirmButton()->slotGeometry().left(),
+                      view->cancelButton()->slotGeometry().right() + 1 + 5 + middleWidth + 5);
+            EXPECT_EQ(view->meterSlot()->isVisible(), recording && progress > 0.0);
+            EXPECT_EQ(view->middleText().isEmpty(), recording || progress == 0.0);
+            if (recording) {
+                EXPECT_EQ(model.soundWaveView()->width(), middleWidth);
+            }
+        }
+        view->setRevealProgress(0.5);
+        shoot(QStringLiteral("%1-half-unfolded").arg(recording ? "recording" : "processing"));
+    }
+
+    // Left to itself again, the view follows the model at once.
+    view->setRevealFollowsModel(true);
+    EXPECT_EQ(view->revealProgress(), 0.0);
+    model.setWaveRevealed(true);
+    EXPECT_EQ(view->revealProgress(), 1.0);
 }
 
 TEST_F(RecordingIndicatorViewTest, PromptShowsTheTitleOnly)
