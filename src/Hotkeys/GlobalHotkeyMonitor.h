@@ -66,6 +66,8 @@ public:
     // Set by the recorder when it stops: the keys whose key-down its handler took and that are
     // still held stay swallowed until released; with none held, the flag clears at once.
     bool suppressUntilKeyUp() const { return m_suppressUntilKeyUp; }
+    // The modifier flags held right now, as the tap reads them; none when it cannot.
+    std::optional<quint64> heldFlags();
     void setSuppressUntilKeyUp(bool suppress);
 
 private:
