@@ -5,12 +5,15 @@
 #include "Hotkeys/GlobalHotkeyMonitor.h"
 #include "Hotkeys/KeycapRowView.h"
 #include "Localization/Localized.h"
+#include "Platform/DesktopQueue.h"
 #include "Platform/KeyboardEventTap.h"
+#include "Platform/Workspace.h"
 #include "Widgets/HoverCursor.h"
 #include "Widgets/SymbolProvider.h"
 #include "Widgets/Theme.h"
 
 #include <QApplication>
+#include <QFuture>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -87,11 +90,7 @@ HotkeyRecorderView::HotkeyRecorderView(bool showConflictWarning, bool compact, Q
     connect(m_settleTimer, &Timer::timeout, this, &HotkeyRecorderView::commitPendingShortcut);
     m_clickMonitorTimer->setSingleShot(true);
     connect(m_clickMonitorTimer, &Timer::timeout, this, &HotkeyRecorderView::installClickMonitor);
-    // Another application taking the focus ends the recording: the keys are meant for this one.
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state != Qt::ApplicationActive && m_isRecording)
-            stopRecording(true);
-    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &HotkeyRecorderView::applicationStateChanged);
     buildLayout();
     refresh();
 }
@@ -179,6 +178,28 @@ QRect HotkeyRecorderView::fieldRect() const
     return QRect(m_field->mapTo(this, QPoint(0, 0)), m_field->size());
 }
 
+void HotkeyRecorderView::applicationStateChanged(Qt::ApplicationState state)
+{
+    if (state == Qt::ApplicationActive || !m_isRecording)
+        return;
+    GlobalHotkeyMonitor* monitor = GlobalHotkeyMonitor::current();
+    if (!monitor || !monitor->isStarted()) {
+        stopRecording(true);
+        return;
+    }
+    // While the monitor holds the whole keyboard for the recording, the desktop may take the input
+    // focus from this application's window for as long as it is held (X11 does), which reads as
+    // the application going inactive: only another application in front ends the recording.
+    const quint64 recording = m_recordingNumber;
+    QFuture<std::optional<RunningApplication>> asked =
+        DesktopQueue::shared().run([] { return Workspace::shared().frontmostApplication(); });
+    asked.then(this, [this, recording](const std::optional<RunningApplication>& front) {
+        if (m_isRecording && recording == m_recordingNumber && front
+            && front->processID != QCoreApplication::applicationPid())
+            stopRecording(true);
+    });
+}
+
 void HotkeyRecorderView::toggleRecording()
 {
     if (m_isRecording)
@@ -189,6 +210,7 @@ void HotkeyRecorderView::toggleRecording()
 
 void HotkeyRecorderView::startRecording()
 {
+    ++m_recordingNumber;
     m_isRecording = true;
     m_pendingDisplay.clear();
     m_pendingKeyCode.reset();

@@ -26,8 +26,8 @@ class Timer;
 // have been let go for 0.3 s, Fn alone at once on its release.
 //
 // Esc alone cancels; so do a click on the field, the cancel button beside it, a click anywhere
-// else in the application (which still reaches its target), hiding the view and the application
-// going inactive. Cancelling saves nothing, and the monitor keeps the keys it took and that are
+// else in the application (which still reaches its target), hiding the view and another
+// application coming to the front. Cancelling saves nothing, and the monitor keeps the keys it took and that are
 // still held from the application until they are released. Delays run on Foundation's clock.
 // GUI thread only.
 class HotkeyRecorderView : public QWidget {
@@ -88,6 +88,7 @@ protected:
 
 private:
     void buildLayout();
+    void applicationStateChanged(Qt::ApplicationState state);
     void scheduleSettle();
     void commitPendingShortcut();
     void installClickMonitor();
@@ -109,6 +110,8 @@ private:
     bool m_otherKeyWhileFn = false;
     bool m_clickMonitorInstalled = false;
     bool m_fieldPressed = false;
+    // Counts the recordings started, so that a late answer about an earlier one is dropped.
+    quint64 m_recordingNumber = 0;
     Timer* m_settleTimer;
     Timer* m_clickMonitorTimer;
 

@@ -11,7 +11,9 @@
 #include "Hotkeys/KeycapRowView.h"
 #include "KeyShortcutTestSupport.h"
 #include "Platform/Fake/FakeKeyboardEventTap.h"
+#include "Platform/DesktopQueue.h"
 #include "Platform/Fake/FakeKeyboardLayout.h"
+#include "Platform/Fake/FakeWorkspace.h"
 #include "Support/Screenshot.h"
 #include "Support/TestSupport.h"
 #include "Widgets/Theme.h"
@@ -91,6 +93,7 @@ protected:
     void SetUp() override
     {
         KeyboardLayout::setShared(&keyboardLayout);
+        Workspace::setShared(&workspace);
         SettingsKeys::globalHotkeyShortcut.remove(UserDefaults::standard());
         monitor = std::make_unique<GlobalHotkeyMonitor>(tap);
         ASSERT_TRUE(monitor->start());
@@ -101,7 +104,16 @@ protected:
     {
         monitor.reset();
         SettingsKeys::globalHotkeyShortcut.remove(UserDefaults::standard());
+        Workspace::setShared(nullptr);
         KeyboardLayout::setShared(nullptr);
+    }
+
+    // The application goes inactive, and the desktop's answer to which one is in front arrives.
+    static void deactivate()
+    {
+        Q_EMIT qApp->applicationStateChanged(Qt::ApplicationInactive);
+        DesktopQueue::shared().waitUntilIdle();
+        QCoreApplication::processEvents();
     }
 
     // Types one event and runs what the monitor handed on.
@@ -129,6 +141,7 @@ protected:
     test::ScopedTestClock clock;
     FakeKeyboardLayout keyboardLayout;
     FakeKeyboardEventTap tap;
+    FakeWorkspace workspace;
     std::unique_ptr<GlobalHotkeyMonitor> monitor;
     QObject observerOwner;
     int saves = 0;
@@ -353,13 +366,17 @@ TEST_F(HotkeyRecorderViewTest, EveryStopEndsTheRecordingAndSavesNothing)
          },
          false},
         {"hiding the view", [](HotkeyRecorderView& view, QPushButton&) { view.hide(); }, false},
-        {"the application going inactive",
-         [](HotkeyRecorderView&, QPushButton&) { Q_EMIT qApp->applicationStateChanged(Qt::ApplicationInactive); },
+        {"another application coming to the front",
+         [this](HotkeyRecorderView&, QPushButton&) {
+             workspace.setFrontmost(RunningApplication{test::fakeProcessID(1), QStringLiteral("other"), {}});
+             deactivate();
+         },
          false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         saves = 0;
+        workspace.setFrontmost(std::nullopt);
         QWidget window;
         auto* layout = new QVBoxLayout(&window);
         auto* view = new HotkeyRecorderView(&window);
@@ -392,6 +409,35 @@ TEST_F(HotkeyRecorderViewTest, EveryStopEndsTheRecordingAndSavesNothing)
         EXPECT_EQ(saves, 0);
         EXPECT_EQ(stored(), std::nullopt);
     }
+}
+
+// Holding the whole keyboard takes the input focus from the application's window on X11: that alone
+// is no reason to stop.
+TEST_F(HotkeyRecorderViewTest, GoingInactiveWhileStillInFrontKeepsRecording)
+{
+    HotkeyRecorderView view;
+    view.startRecording();
+    for (const std::optional<RunningApplication>& front :
+         {std::optional<RunningApplication>(RunningApplication{QCoreApplication::applicationPid(), QStringLiteral("vantu"), {}}),
+          std::optional<RunningApplication>()}) {
+        workspace.setFrontmost(front);
+        deactivate();
+        EXPECT_TRUE(view.isRecording());
+    }
+    // An answer about an earlier recording does not end a later one.
+    workspace.setFrontmost(RunningApplication{test::fakeProcessID(1), QStringLiteral("other"), {}});
+    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationInactive);
+    view.stopRecording(true);
+    view.startRecording();
+    DesktopQueue::shared().waitUntilIdle();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.isRecording());
+
+    // Without a running monitor nothing holds the keyboard: going inactive is leaving.
+    monitor.reset();
+    workspace.setFrontmost(std::nullopt);
+    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_FALSE(view.isRecording());
 }
 
 TEST_F(HotkeyRecorderViewTest, ClicksElsewhereStopOnlyOnceTheClickMonitorIsIn)
