@@ -338,6 +338,14 @@ TEST_F(HotkeyRecorderViewTest, TheWarningShowsOnlyWhenIdleAndAsked)
     view.startRecording();
     run(typed(f12) + std::vector<Step>{wait(HotkeyRecorderView::settleDelay)});
     EXPECT_EQ(view.warningText(), mediaWarning);
+
+    // The texts follow the interface language.
+    const QString speechLanguage = QStringLiteral("speechLanguage");
+    UserDefaults::standard().setString(speechLanguage, QStringLiteral("en"));
+    EXPECT_EQ(HotkeyRecorderView().warningText(),
+              QStringLiteral("This is a media function key: using it also triggers a system function (such as volume "
+                             "or brightness). Consider Fn + a number key or another combination."));
+    UserDefaults::standard().remove(speechLanguage);
 }
 
 // Every way to end a recording other than finishing it: nothing is saved, the monitor no longer
