@@ -137,6 +137,8 @@ void HotkeyRecorderView::buildLayout()
     recorderRow->addWidget(m_field, 0, Qt::AlignVCenter);
 
     if (m_compact) {
+        // At the leading edge, the button and the field together.
+        recorderRow->addStretch(1);
         root->addLayout(recorderRow);
     } else {
         auto* fullRow = new QHBoxLayout();
