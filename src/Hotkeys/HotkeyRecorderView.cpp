@@ -13,6 +13,7 @@
 #include "Widgets/Theme.h"
 
 #include <QApplication>
+#include <QEasingCurve>
 #include <QFuture>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 VANTU_LOGGING_CATEGORY(lcHotkeyRecorder, "HotkeyRecorder")
@@ -46,6 +48,7 @@ constexpr int placeholderPixelSize = 12;
 constexpr int titlePixelSize = 13;
 constexpr int captionPixelSize = 10;
 constexpr int warningSymbolSize = 12;
+constexpr int recordingAnimationMilliseconds = 150;
 
 // The warning colour of the light and the dark appearance.
 QColor orange(const QPalette& palette)
@@ -85,7 +88,15 @@ HotkeyRecorderView::HotkeyRecorderView(bool showConflictWarning, bool compact, Q
     , m_currentShortcut(KeyShortcut::load())
     , m_settleTimer(Clock::shared().createTimer(this))
     , m_clickMonitorTimer(Clock::shared().createTimer(this))
+    , m_borderAnimation(new QVariantAnimation(this))
+    , m_borderOpacity(fieldBorderOpacityIdle)
 {
+    m_borderAnimation->setDuration(recordingAnimationMilliseconds);
+    m_borderAnimation->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(m_borderAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_borderOpacity = value.toDouble();
+        update();
+    });
     m_settleTimer->setSingleShot(true);
     connect(m_settleTimer, &Timer::timeout, this, &HotkeyRecorderView::commitPendingShortcut);
     m_clickMonitorTimer->setSingleShot(true);
@@ -239,6 +250,7 @@ void HotkeyRecorderView::startRecording()
     // Not at once: the click that started the recording must not end it.
     m_clickMonitorTimer->start(clickMonitorDelay);
     refresh();
+    animateBorder();
     Q_EMIT recordingChanged(true);
 }
 
@@ -261,8 +273,10 @@ void HotkeyRecorderView::stopRecording(bool suppressKeyUp)
     m_isRecording = false;
     removeClickMonitor();
     refresh();
-    if (wasRecording)
+    if (wasRecording) {
+        animateBorder();
         Q_EMIT recordingChanged(false);
+    }
 }
 
 void HotkeyRecorderView::resetToDefault()
@@ -477,12 +491,24 @@ void HotkeyRecorderView::refresh()
     update();
 }
 
+void HotkeyRecorderView::animateBorder()
+{
+    const double target = m_isRecording ? fieldBorderOpacityRecording : fieldBorderOpacityIdle;
+    m_borderAnimation->stop();
+    if (!isVisible()) {
+        m_borderOpacity = target;
+        return;
+    }
+    m_borderAnimation->setStartValue(m_borderOpacity);
+    m_borderAnimation->setEndValue(target);
+    m_borderAnimation->start();
+}
+
 void HotkeyRecorderView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double opacity = m_isRecording ? fieldBorderOpacityRecording : fieldBorderOpacityIdle;
-    painter.setPen(QPen(Theme::withOpacity(Theme::primary(palette()), opacity), 1.0));
+    painter.setPen(QPen(Theme::withOpacity(Theme::primary(palette()), m_borderOpacity), 1.0));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(fieldRect()).adjusted(0.5, 0.5, -0.5, -0.5), fieldCornerRadius, fieldCornerRadius);
 }

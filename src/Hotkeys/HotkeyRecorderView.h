@@ -11,6 +11,7 @@
 
 class QLabel;
 class QToolButton;
+class QVariantAnimation;
 
 namespace vantu {
 
@@ -95,6 +96,8 @@ private:
     void removeClickMonitor();
     void updatePendingDisplay();
     void setCurrentShortcut(const KeyShortcut& shortcut);
+    // The field's outline fades between its idle and its recording strength.
+    void animateBorder();
     // Brings the field, the side button and the warning in line with the state.
     void refresh();
 
@@ -114,6 +117,8 @@ private:
     quint64 m_recordingNumber = 0;
     Timer* m_settleTimer;
     Timer* m_clickMonitorTimer;
+    QVariantAnimation* m_borderAnimation;
+    double m_borderOpacity;
 
     QWidget* m_field = nullptr;
     KeycapRowView* m_keycaps = nullptr;

@@ -535,8 +535,9 @@ TEST_F(HotkeyRecorderViewTest, RendersItsStates)
             auto* view = new HotkeyRecorderView(true, shot.compact, &frame);
             layout->addWidget(view);
             frame.setFixedWidth(420);
-            frame.show();
+            // Prepared before it is shown: the field's outline takes its strength without fading.
             shot.prepare(*view);
+            frame.show();
             frame.adjustSize();
             const QString path = test::saveScreenshot(
                 frame, QString::fromUtf8(shot.name) + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")));
