@@ -455,5 +455,25 @@
         <source></source>
         <translation>Back to automatic matching</translation>
     </message>
+    <message id="錄製中⋯">
+        <source></source>
+        <translation>Recording…</translation>
+    </message>
+    <message id="錄製快捷鍵">
+        <source></source>
+        <translation>Record Shortcut</translation>
+    </message>
+    <message id="按下開始和停止錄音">
+        <source></source>
+        <translation>Press to start and stop recording</translation>
+    </message>
+    <message id="此按鍵是媒體功能鍵，使用時會同時觸發系統功能（如調整音量、亮度）。建議改用 Fn + 數字鍵或其他組合。">
+        <source></source>
+        <translation>This is a media function key: using it also triggers a system function (such as volume or brightness). Consider Fn + a number key or another combination.</translation>
+    </message>
+    <message id="此快捷鍵與系統預設 %1 衝突">
+        <source></source>
+        <translation>This shortcut conflicts with the system shortcut %1</translation>
+    </message>
 </context>
 </TS>

@@ -455,5 +455,25 @@
         <source></source>
         <translation>自動マッチングに戻す</translation>
     </message>
+    <message id="錄製中⋯">
+        <source></source>
+        <translation>記録中⋯</translation>
+    </message>
+    <message id="錄製快捷鍵">
+        <source></source>
+        <translation>ショートカットを記録</translation>
+    </message>
+    <message id="按下開始和停止錄音">
+        <source></source>
+        <translation>押して録音を開始・停止</translation>
+    </message>
+    <message id="此按鍵是媒體功能鍵，使用時會同時觸發系統功能（如調整音量、亮度）。建議改用 Fn + 數字鍵或其他組合。">
+        <source></source>
+        <translation>このキーはメディア機能キーのため、使用するとシステム機能（音量や明るさの調整など）も同時に作動します。Fn + 数字キーなど別の組み合わせをおすすめします。</translation>
+    </message>
+    <message id="此快捷鍵與系統預設 %1 衝突">
+        <source></source>
+        <translation>このショートカットはシステム既定の %1 と競合しています</translation>
+    </message>
 </context>
 </TS>

@@ -455,5 +455,25 @@
         <source></source>
         <translation>자동 매칭으로 돌아가기</translation>
     </message>
+    <message id="錄製中⋯">
+        <source></source>
+        <translation>기록 중⋯</translation>
+    </message>
+    <message id="錄製快捷鍵">
+        <source></source>
+        <translation>단축키 기록</translation>
+    </message>
+    <message id="按下開始和停止錄音">
+        <source></source>
+        <translation>눌러서 녹음 시작 및 중지</translation>
+    </message>
+    <message id="此按鍵是媒體功能鍵，使用時會同時觸發系統功能（如調整音量、亮度）。建議改用 Fn + 數字鍵或其他組合。">
+        <source></source>
+        <translation>이 키는 미디어 기능 키라서 사용할 때 시스템 기능(음량, 밝기 조절 등)도 함께 실행됩니다. Fn + 숫자 키 등 다른 조합을 권장합니다.</translation>
+    </message>
+    <message id="此快捷鍵與系統預設 %1 衝突">
+        <source></source>
+        <translation>이 단축키는 시스템 기본 %1 단축키와 충돌합니다</translation>
+    </message>
 </context>
 </TS>

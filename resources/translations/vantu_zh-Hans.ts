@@ -455,5 +455,25 @@
         <source></source>
         <translation>回到自动匹配</translation>
     </message>
+    <message id="錄製中⋯">
+        <source></source>
+        <translation>录制中⋯</translation>
+    </message>
+    <message id="錄製快捷鍵">
+        <source></source>
+        <translation>录制快捷键</translation>
+    </message>
+    <message id="按下開始和停止錄音">
+        <source></source>
+        <translation>按下开始和停止录音</translation>
+    </message>
+    <message id="此按鍵是媒體功能鍵，使用時會同時觸發系統功能（如調整音量、亮度）。建議改用 Fn + 數字鍵或其他組合。">
+        <source></source>
+        <translation>此按键是媒体功能键，使用时会同时触发系统功能（如调整音量、亮度）。建议改用 Fn + 数字键或其他组合。</translation>
+    </message>
+    <message id="此快捷鍵與系統預設 %1 衝突">
+        <source></source>
+        <translation>此快捷键与系统默认 %1 冲突</translation>
+    </message>
 </context>
 </TS>

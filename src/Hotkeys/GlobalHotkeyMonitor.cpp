@@ -10,22 +10,6 @@ namespace {
 
 GlobalHotkeyMonitor* currentMonitor = nullptr;
 
-// The modifier flag of one of the eight side-specific modifier keys.
-quint64 flagOfModifierKey(quint16 keyCode)
-{
-    switch (keyCode) {
-    case 54:
-    case 55: return KeyShortcut::commandFlag;
-    case 56:
-    case 60: return KeyShortcut::shiftFlag;
-    case 58:
-    case 61: return KeyShortcut::optionFlag;
-    case 59:
-    case 62: return KeyShortcut::controlFlag;
-    default: return 0;
-    }
-}
-
 // Keys that reach the tap only as flag changes: a shortcut on them is never swallowed.
 bool arrivesAsFlagsChange(quint16 keyCode)
 {
@@ -108,6 +92,11 @@ void GlobalHotkeyMonitor::setOnRawKeyEvent(RawKeyHandler handler)
 {
     m_onRawKeyEvent = std::move(handler);
     declareSwallowRules();
+}
+
+std::optional<quint64> GlobalHotkeyMonitor::heldFlags()
+{
+    return m_tap.currentFlags();
 }
 
 void GlobalHotkeyMonitor::setSuppressUntilKeyUp(bool suppress)
@@ -246,7 +235,7 @@ bool GlobalHotkeyMonitor::handleModifierCombination(quint32 type, quint64 mods)
     const quint64 others = m_shortcut.modifiers & modifierMask;
     if (!KeyShortcut::isModifierKey(m_shortcut.keyCode) || others == 0)
         return false;
-    const quint64 combination = flagOfModifierKey(m_shortcut.keyCode) | others;
+    const quint64 combination = KeyShortcut::modifierFlag(m_shortcut.keyCode) | others;
     if (type != KeyboardEventTap::flagsChanged) {
         if (m_combinationIsArmed)
             m_otherKeyWhileCombinationArmed = true;

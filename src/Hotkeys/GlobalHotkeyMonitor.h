@@ -67,6 +67,8 @@ public:
     // still held stay swallowed until released; with none held, the flag clears at once.
     bool suppressUntilKeyUp() const { return m_suppressUntilKeyUp; }
     void setSuppressUntilKeyUp(bool suppress);
+    // The modifier flags held right now, as the tap reads them; none when it cannot.
+    std::optional<quint64> heldFlags();
 
 private:
     // The tap's handler: reaches the monitor only through current().

@@ -194,6 +194,21 @@ bool KeyShortcut::isModifierKey(quint16 keyCode)
     return modifierKeys.contains(keyCode);
 }
 
+quint64 KeyShortcut::modifierFlag(quint16 keyCode)
+{
+    switch (keyCode) {
+    case 54:
+    case 55: return commandFlag;
+    case 56:
+    case 60: return shiftFlag;
+    case 58:
+    case 61: return optionFlag;
+    case 59:
+    case 62: return controlFlag;
+    default: return 0;
+    }
+}
+
 QStringList KeyShortcut::displayParts() const
 {
     QStringList parts;

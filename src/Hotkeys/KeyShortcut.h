@@ -54,6 +54,8 @@ public:
 
     // True for the eight side-specific modifier keys (54–56, 58–62); Caps Lock and Fn are not.
     static bool isModifierKey(quint16 keyCode);
+    // The flag of one of the eight modifier keys (left and right alike); 0 for any other key.
+    static quint64 modifierFlag(quint16 keyCode);
 
     // The stored form (none for flags beyond 63 bits), and its reading (none unless all three
     // members are there and in range).
