@@ -9,6 +9,7 @@
 #include "Audio/AudioDeviceListState.h"
 #include "Audio/MicrophonePreview.h"
 #include "Dictation/UpdateGate.h"
+#include "Features/Home/HomeView.h"
 #include "Foundation/AppInfo.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/NotificationNames.h"
@@ -110,6 +111,11 @@ MainContentView::MainContentView(UpdateGate& updates, Neighbours neighbours, QWi
 }
 
 MainContentView::~MainContentView() = default;
+
+MainContentView::Neighbours::ScreenFactory MainContentView::homeScreen(ModelContext& context)
+{
+    return [&context](QWidget* parent) -> QWidget* { return new HomeView(context, parent); };
+}
 
 QWidget* MainContentView::buildSidebar()
 {
