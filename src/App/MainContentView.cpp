@@ -46,15 +46,6 @@ QLabel* badge(QWidget* parent)
     return label;
 }
 
-QString rgba(const QColor& color)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(QString::number(color.alphaF(), 'f', 3));
-}
-
 } // namespace
 
 MainContentView::MainContentView(UpdateGate& updates, Neighbours neighbours, QWidget* parent)
@@ -333,7 +324,8 @@ void MainContentView::updateLook()
     if (m_versionBadge) {
         m_versionBadge->setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: %2; border-radius: 6px;"
                                                      " padding: 2px 6px; }")
-                                          .arg(rgba(Theme::secondary(palette())), rgba(Theme::withOpacity(primary, 0.06))));
+                                          .arg(Theme::styleSheetColor(Theme::secondary(palette())),
+                                               Theme::styleSheetColor(Theme::withOpacity(primary, 0.06))));
     }
     QPalette dividerPalette = m_divider->palette();
     dividerPalette.setColor(QPalette::Window, Theme::quaternary(palette()));

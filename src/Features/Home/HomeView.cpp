@@ -37,22 +37,6 @@ constexpr int activitySpacing = 12;
 constexpr int activityLabelPixelSize = 13;
 constexpr int activitySymbolSize = 13;
 
-QFont sized(QFont font, int pixelSize, QFont::Weight weight = QFont::Normal)
-{
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
-}
-
-QString rgba(const QColor& color)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(QString::number(color.alphaF(), 'f', 3));
-}
-
 void tint(QLabel* label, const QColor& color)
 {
     QPalette colors = label->palette();
@@ -141,12 +125,12 @@ QWidget* HomeView::buildContent()
     // Header: the greeting, and the shortcut between its two hint texts.
     auto* header = new QVBoxLayout;
     header->setSpacing(headerSpacing);
-    m_greeting = plainLabel(sized(font(), greetingPixelSize, QFont::Bold), content);
+    m_greeting = plainLabel(Theme::font(font(), greetingPixelSize, QFont::Bold), content);
     header->addWidget(m_greeting);
     m_hintRow = new QHBoxLayout;
     m_hintRow->setSpacing(hintSpacing);
     for (int i = 0; i < 2; ++i) {
-        QLabel* hint = plainLabel(sized(font(), hintPixelSize), content);
+        QLabel* hint = plainLabel(Theme::font(font(), hintPixelSize), content);
         m_hintTexts.append(hint);
         m_hintRow->addWidget(hint, 0, Qt::AlignVCenter);
     }
@@ -173,7 +157,7 @@ QWidget* HomeView::buildContent()
     auto* label = new QHBoxLayout;
     label->setSpacing(6);
     m_activitySymbol = new QLabel(content);
-    m_activityTitle = plainLabel(sized(font(), activityLabelPixelSize, QFont::DemiBold), content);
+    m_activityTitle = plainLabel(Theme::font(font(), activityLabelPixelSize, QFont::DemiBold), content);
     label->addWidget(m_activitySymbol);
     label->addWidget(m_activityTitle);
     label->addStretch(1);
@@ -247,13 +231,13 @@ void HomeView::rebuildHeader()
     qDeleteAll(m_keycaps);
     m_keycaps.clear();
     const QColor fill = Theme::quaternary(palette());
-    const QFont keycapFont = sized(font(), keycapPixelSize, QFont::Medium);
+    const QFont keycapFont = Theme::font(font(), keycapPixelSize, QFont::Medium);
     int index = 1;  // after "按住"
     for (const QString& part : KeyShortcut::load().displayParts()) {
         QLabel* keycap = plainLabel(keycapFont, m_greeting->parentWidget());
         keycap->setText(part);
         keycap->setStyleSheet(QStringLiteral("QLabel { background-color: %1; border-radius: 5px; padding: 3px 7px; }")
-                                  .arg(rgba(fill)));
+                                  .arg(Theme::styleSheetColor(fill)));
         tint(keycap, Theme::primary(palette()));
         m_hintRow->insertWidget(index++, keycap, 0, Qt::AlignVCenter);
         if (isVisible())

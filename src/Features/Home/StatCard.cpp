@@ -19,13 +19,6 @@ constexpr qreal runSpacing = 1;
 constexpr qreal symbolTrailingPadding = 4;
 constexpr qreal unitPadding = 1;
 
-QFont sized(QFont font, int pixelSize, QFont::Weight weight = QFont::Normal)
-{
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
-}
-
 } // namespace
 
 StatCard::StatCard(QString title, QString icon, QList<StatSegment> segments, QWidget* parent)
@@ -61,17 +54,17 @@ QString StatCard::valueText() const
 
 QFont StatCard::numberFont() const
 {
-    return sized(font(), numberPixelSize, QFont::Bold);
+    return Theme::font(font(), numberPixelSize, QFont::Bold);
 }
 
 QFont StatCard::unitFont() const
 {
-    return sized(font(), unitPixelSize);
+    return Theme::font(font(), unitPixelSize);
 }
 
 QFont StatCard::captionFont() const
 {
-    return sized(font(), captionPixelSize);
+    return Theme::font(font(), captionPixelSize);
 }
 
 qreal StatCard::valueBaseline() const
