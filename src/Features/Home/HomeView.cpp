@@ -105,7 +105,6 @@ HomeView::HomeView(ModelContext& context, QWidget* parent)
             retranslate();
     });
 
-    updateCards();
     retranslate();
 }
 
@@ -118,6 +117,7 @@ HomeView::~HomeView()
 QWidget* HomeView::buildContent()
 {
     auto* content = new QWidget;
+    m_content = content;
     auto* blocks = new QVBoxLayout(content);
     blocks->setContentsMargins(margin, margin, margin, margin);
     blocks->setSpacing(blockSpacing);
@@ -234,7 +234,7 @@ void HomeView::rebuildHeader()
     const QFont keycapFont = Theme::font(font(), keycapPixelSize, QFont::Medium);
     int index = 1;  // after "按住"
     for (const QString& part : KeyShortcut::load().displayParts()) {
-        QLabel* keycap = plainLabel(keycapFont, m_greeting->parentWidget());
+        QLabel* keycap = plainLabel(keycapFont, m_content);
         keycap->setText(part);
         keycap->setStyleSheet(QStringLiteral("QLabel { background-color: %1; border-radius: 5px; padding: 3px 7px; }")
                                   .arg(Theme::styleSheetColor(fill)));
@@ -266,7 +266,7 @@ void HomeView::replaceGrid()
     parameters.totalCharacters = model->totalCharacters();
     parameters.rows = gridRows;
     parameters.totalColumns = gridColumns;
-    m_grid = new ActivityGridView(std::move(parameters), m_greeting->parentWidget());
+    m_grid = new ActivityGridView(std::move(parameters), m_content);
     m_activitySection->addWidget(m_grid);
     // A new grid on a shown screen builds its cells at once.
     if (isVisible())

@@ -77,6 +77,8 @@ private:
 
     ModelContext& m_context;
     HomeViewModel* m_viewModel;
+    // The scrolled column that holds the three blocks.
+    QWidget* m_content = nullptr;
     QLabel* m_greeting = nullptr;
     QHBoxLayout* m_hintRow = nullptr;
     QList<QLabel*> m_hintTexts;
