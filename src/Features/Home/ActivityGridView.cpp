@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QShowEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vantu {

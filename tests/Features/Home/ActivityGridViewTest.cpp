@@ -17,6 +17,9 @@
 #include <QMouseEvent>
 #include <QSet>
 
+#include <algorithm>
+#include <limits>
+
 namespace vantu {
 namespace {
 
