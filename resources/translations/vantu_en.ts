@@ -475,5 +475,81 @@
         <source></source>
         <translation>This shortcut conflicts with the system shortcut %1</translation>
     </message>
+    <message id="早安">
+        <source></source>
+        <translation>Good morning</translation>
+    </message>
+    <message id="午安">
+        <source></source>
+        <translation>Good afternoon</translation>
+    </message>
+    <message id="晚安">
+        <source></source>
+        <translation>Good evening</translation>
+    </message>
+    <message id="早安，%1">
+        <source></source>
+        <translation>Good morning, %1</translation>
+    </message>
+    <message id="午安，%1">
+        <source></source>
+        <translation>Good afternoon, %1</translation>
+    </message>
+    <message id="晚安，%1">
+        <source></source>
+        <translation>Good evening, %1</translation>
+    </message>
+    <message id="按住">
+        <source></source>
+        <translation>Hold</translation>
+    </message>
+    <message id="開始和停止口述">
+        <source></source>
+        <translation>to start and stop dictation</translation>
+    </message>
+    <message id="總口述時間">
+        <source></source>
+        <translation>Total dictation time</translation>
+    </message>
+    <message id="口述字數">
+        <source></source>
+        <translation>Characters dictated</translation>
+    </message>
+    <message id="節省時間">
+        <source></source>
+        <translation>Time saved</translation>
+    </message>
+    <message id="平均口述速度">
+        <source></source>
+        <translation>Average dictation speed</translation>
+    </message>
+    <message id="使用活動">
+        <source></source>
+        <translation>Activity</translation>
+    </message>
+    <message id="min">
+        <source></source>
+        <translation>min</translation>
+    </message>
+    <message id="hr">
+        <source></source>
+        <translation>hr</translation>
+    </message>
+    <message id="字">
+        <source></source>
+        <translation>chars</translation>
+    </message>
+    <message id="字/分">
+        <source></source>
+        <translation>chars/min</translation>
+    </message>
+    <message id="無使用">
+        <source></source>
+        <translation>No activity</translation>
+    </message>
+    <message id="過去一年共 %1 字">
+        <source></source>
+        <translation>%1 characters in the past year</translation>
+    </message>
 </context>
 </TS>

@@ -475,5 +475,81 @@
         <source></source>
         <translation>このショートカットはシステム既定の %1 と競合しています</translation>
     </message>
+    <message id="早安">
+        <source></source>
+        <translation>おはようございます</translation>
+    </message>
+    <message id="午安">
+        <source></source>
+        <translation>こんにちは</translation>
+    </message>
+    <message id="晚安">
+        <source></source>
+        <translation>こんばんは</translation>
+    </message>
+    <message id="早安，%1">
+        <source></source>
+        <translation>おはようございます、%1</translation>
+    </message>
+    <message id="午安，%1">
+        <source></source>
+        <translation>こんにちは、%1</translation>
+    </message>
+    <message id="晚安，%1">
+        <source></source>
+        <translation>こんばんは、%1</translation>
+    </message>
+    <message id="按住">
+        <source></source>
+        <translation>押して</translation>
+    </message>
+    <message id="開始和停止口述">
+        <source></source>
+        <translation>で音声入力を開始・停止</translation>
+    </message>
+    <message id="總口述時間">
+        <source></source>
+        <translation>音声入力の合計時間</translation>
+    </message>
+    <message id="口述字數">
+        <source></source>
+        <translation>音声入力の文字数</translation>
+    </message>
+    <message id="節省時間">
+        <source></source>
+        <translation>節約できた時間</translation>
+    </message>
+    <message id="平均口述速度">
+        <source></source>
+        <translation>平均入力速度</translation>
+    </message>
+    <message id="使用活動">
+        <source></source>
+        <translation>利用状況</translation>
+    </message>
+    <message id="min">
+        <source></source>
+        <translation>分</translation>
+    </message>
+    <message id="hr">
+        <source></source>
+        <translation>時間</translation>
+    </message>
+    <message id="字">
+        <source></source>
+        <translation>文字</translation>
+    </message>
+    <message id="字/分">
+        <source></source>
+        <translation>文字/分</translation>
+    </message>
+    <message id="無使用">
+        <source></source>
+        <translation>利用なし</translation>
+    </message>
+    <message id="過去一年共 %1 字">
+        <source></source>
+        <translation>過去1年間で %1 文字</translation>
+    </message>
 </context>
 </TS>

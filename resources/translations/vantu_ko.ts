@@ -475,5 +475,81 @@
         <source></source>
         <translation>이 단축키는 시스템 기본 %1 단축키와 충돌합니다</translation>
     </message>
+    <message id="早安">
+        <source></source>
+        <translation>좋은 아침이에요</translation>
+    </message>
+    <message id="午安">
+        <source></source>
+        <translation>좋은 오후예요</translation>
+    </message>
+    <message id="晚安">
+        <source></source>
+        <translation>좋은 저녁이에요</translation>
+    </message>
+    <message id="早安，%1">
+        <source></source>
+        <translation>좋은 아침이에요, %1</translation>
+    </message>
+    <message id="午安，%1">
+        <source></source>
+        <translation>좋은 오후예요, %1</translation>
+    </message>
+    <message id="晚安，%1">
+        <source></source>
+        <translation>좋은 저녁이에요, %1</translation>
+    </message>
+    <message id="按住">
+        <source></source>
+        <translation>누르기</translation>
+    </message>
+    <message id="開始和停止口述">
+        <source></source>
+        <translation>로 받아쓰기 시작 및 중지</translation>
+    </message>
+    <message id="總口述時間">
+        <source></source>
+        <translation>총 받아쓰기 시간</translation>
+    </message>
+    <message id="口述字數">
+        <source></source>
+        <translation>받아쓴 글자 수</translation>
+    </message>
+    <message id="節省時間">
+        <source></source>
+        <translation>절약한 시간</translation>
+    </message>
+    <message id="平均口述速度">
+        <source></source>
+        <translation>평균 받아쓰기 속도</translation>
+    </message>
+    <message id="使用活動">
+        <source></source>
+        <translation>사용 활동</translation>
+    </message>
+    <message id="min">
+        <source></source>
+        <translation>분</translation>
+    </message>
+    <message id="hr">
+        <source></source>
+        <translation>시간</translation>
+    </message>
+    <message id="字">
+        <source></source>
+        <translation>자</translation>
+    </message>
+    <message id="字/分">
+        <source></source>
+        <translation>자/분</translation>
+    </message>
+    <message id="無使用">
+        <source></source>
+        <translation>사용 없음</translation>
+    </message>
+    <message id="過去一年共 %1 字">
+        <source></source>
+        <translation>지난 1년간 총 %1자</translation>
+    </message>
 </context>
 </TS>

@@ -475,5 +475,81 @@
         <source></source>
         <translation>此快捷键与系统默认 %1 冲突</translation>
     </message>
+    <message id="早安">
+        <source></source>
+        <translation>早上好</translation>
+    </message>
+    <message id="午安">
+        <source></source>
+        <translation>下午好</translation>
+    </message>
+    <message id="晚安">
+        <source></source>
+        <translation>晚上好</translation>
+    </message>
+    <message id="早安，%1">
+        <source></source>
+        <translation>早上好，%1</translation>
+    </message>
+    <message id="午安，%1">
+        <source></source>
+        <translation>下午好，%1</translation>
+    </message>
+    <message id="晚安，%1">
+        <source></source>
+        <translation>晚上好，%1</translation>
+    </message>
+    <message id="按住">
+        <source></source>
+        <translation>按住</translation>
+    </message>
+    <message id="開始和停止口述">
+        <source></source>
+        <translation>开始和停止口述</translation>
+    </message>
+    <message id="總口述時間">
+        <source></source>
+        <translation>总口述时间</translation>
+    </message>
+    <message id="口述字數">
+        <source></source>
+        <translation>口述字数</translation>
+    </message>
+    <message id="節省時間">
+        <source></source>
+        <translation>节省时间</translation>
+    </message>
+    <message id="平均口述速度">
+        <source></source>
+        <translation>平均口述速度</translation>
+    </message>
+    <message id="使用活動">
+        <source></source>
+        <translation>使用活动</translation>
+    </message>
+    <message id="min">
+        <source></source>
+        <translation>分钟</translation>
+    </message>
+    <message id="hr">
+        <source></source>
+        <translation>小时</translation>
+    </message>
+    <message id="字">
+        <source></source>
+        <translation>字</translation>
+    </message>
+    <message id="字/分">
+        <source></source>
+        <translation>字/分</translation>
+    </message>
+    <message id="無使用">
+        <source></source>
+        <translation>无使用</translation>
+    </message>
+    <message id="過去一年共 %1 字">
+        <source></source>
+        <translation>过去一年共 %1 字</translation>
+    </message>
 </context>
 </TS>

@@ -9,6 +9,7 @@
 #include "Audio/AudioDeviceListState.h"
 #include "Audio/MicrophonePreview.h"
 #include "Dictation/UpdateGate.h"
+#include "Features/Home/HomeView.h"
 #include "Foundation/AppInfo.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/NotificationNames.h"
@@ -43,15 +44,6 @@ QLabel* badge(QWidget* parent)
     font.setPixelSize(9);
     label->setFont(font);
     return label;
-}
-
-QString rgba(const QColor& color)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(QString::number(color.alphaF(), 'f', 3));
 }
 
 } // namespace
@@ -110,6 +102,11 @@ MainContentView::MainContentView(UpdateGate& updates, Neighbours neighbours, QWi
 }
 
 MainContentView::~MainContentView() = default;
+
+MainContentView::Neighbours::ScreenFactory MainContentView::homeScreen(ModelContext& context)
+{
+    return [&context](QWidget* parent) -> QWidget* { return new HomeView(context, parent); };
+}
 
 QWidget* MainContentView::buildSidebar()
 {
@@ -327,7 +324,8 @@ void MainContentView::updateLook()
     if (m_versionBadge) {
         m_versionBadge->setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: %2; border-radius: 6px;"
                                                      " padding: 2px 6px; }")
-                                          .arg(rgba(Theme::secondary(palette())), rgba(Theme::withOpacity(primary, 0.06))));
+                                          .arg(Theme::styleSheetColor(Theme::secondary(palette())),
+                                               Theme::styleSheetColor(Theme::withOpacity(primary, 0.06))));
     }
     QPalette dividerPalette = m_divider->palette();
     dividerPalette.setColor(QPalette::Window, Theme::quaternary(palette()));

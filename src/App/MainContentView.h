@@ -13,6 +13,7 @@ namespace vantu {
 
 class AudioDeviceListState;
 class MicrophonePreview;
+class ModelContext;
 class PermissionBanner;
 class PermissionBannerState;
 class SidebarButton;
@@ -50,6 +51,9 @@ public:
         // Closes the mode editor and the preset preview; called when an update becomes required.
         std::function<void()> closeModeSheets;
     };
+
+    // The home tab's screen: a HomeView over the store's main context, made anew at each switch.
+    static Neighbours::ScreenFactory homeScreen(ModelContext& context);
 
     static constexpr int sidebarWidth = 220;
     static constexpr int topBand = 52;

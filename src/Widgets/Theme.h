@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QPalette>
+#include <QString>
 
 class QApplication;
 
@@ -30,6 +32,11 @@ public:
 
     // `color` with its opacity multiplied by `opacity`.
     static QColor withOpacity(QColor color, double opacity);
+
+    // `base` at a size in pixels (the specification's points) and a weight.
+    static QFont font(QFont base, int pixelSize, QFont::Weight weight = QFont::Normal);
+    // `color` as a style sheet writes it: "rgba(7, 153, 255, 0.500)".
+    static QString styleSheetColor(const QColor& color);
 };
 
 } // namespace vantu

@@ -13,10 +13,16 @@
 #include "Audio/AudioDeviceListState.h"
 #include "Audio/AudioDeviceManager.h"
 #include "Audio/MicrophonePreview.h"
+#include "Features/Home/HomeView.h"
+#include "Features/Home/HomeViewModel.h"
 #include "Foundation/AppInfo.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/NotificationNames.h"
 #include "Foundation/SettingsKeys.h"
+#include "Models/DictationRecord.h"
+#include "Models/ModelContainer.h"
+#include "Models/ModelContext.h"
+#include "Models/VantuSchema.h"
 #include "Platform/Fake/FakeAudioHardware.h"
 #include "Platform/Fake/FakePermissionProbe.h"
 #include "SignInFixture.h"
@@ -29,6 +35,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QThreadPool>
 
 namespace vantu {
 namespace {
@@ -192,6 +199,38 @@ TEST_F(MainContentViewTest, ScreensAreBuiltAnewAndTheSettingsScreenGetsTheLastin
     auto* page = qobject_cast<PlaceholderPage*>(view.currentScreen());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->title(), QStringLiteral("歷史紀錄"));
+}
+
+TEST_F(MainContentViewTest, HomeTabShowsTheHomeScreenOverTheStoresMainContext)
+{
+    ModelContainer container(vantuSchema(), m_dir.filePath(QStringLiteral("home.store")));
+    signIn(QStringLiteral("Mei"), QStringLiteral("mei@example.com"));
+    auto record = std::make_shared<DictationRecord>(QString(), QStringLiteral("text"), 30.0, 12, std::nullopt,
+                                                    std::nullopt, std::nullopt, std::nullopt,
+                                                    QStringLiteral("mei@example.com"));
+    record->setTimestamp(m_clock->now());
+    container.mainContext().insert(record);
+    container.mainContext().save();
+
+    MainContentView::Neighbours neighbours;
+    neighbours.home = MainContentView::homeScreen(container.mainContext());
+    {
+        MainContentView view(m_updates, neighbours);
+        view.resize(1050, 650);
+        view.show();
+        QPointer<HomeView> home = qobject_cast<HomeView*>(view.currentScreen());
+        ASSERT_TRUE(home);
+        EXPECT_TRUE(test::waitUntil([&] { return home->viewModel().recordCount() == 1; }));
+
+        view.setSelectedTab(SidebarTab::history);
+        EXPECT_TRUE(home.isNull());
+        view.setSelectedTab(SidebarTab::home);
+        home = qobject_cast<HomeView*>(view.currentScreen());
+        ASSERT_TRUE(home);
+        EXPECT_TRUE(test::waitUntil([&] { return home->viewModel().recordCount() == 1; }));
+    }
+    // The screens' reads end before the store closes.
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 TEST_F(MainContentViewTest, BannerFollowsThePermissionsAndScreenContext)

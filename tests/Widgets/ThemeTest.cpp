@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
 #include <QStyle>
 
 namespace vantu {
@@ -39,6 +42,28 @@ TEST(Theme, ApplySetsFusionAndThePalette)
     EXPECT_TRUE(Theme::isDark(QApplication::palette()));
     Theme::apply(*application, false);
     EXPECT_FALSE(Theme::isDark(QApplication::palette()));
+}
+
+TEST(Theme, StyleSheetColourPaintsTheColourWithItsOpacity)
+{
+    // Over white, a fill at opacity a shows white blended with the colour.
+    for (const QColor& color : {QColor(7, 153, 255), Theme::withOpacity(QColor(0, 0, 0), 0.5),
+                                Theme::withOpacity(QColor(200, 30, 90), 0.1)}) {
+        SCOPED_TRACE(Theme::styleSheetColor(color).toStdString());
+        QWidget backdrop;
+        backdrop.setStyleSheet(QStringLiteral("QWidget { background-color: white; }"));
+        backdrop.resize(20, 20);
+        QWidget fill(&backdrop);
+        fill.setAttribute(Qt::WA_StyledBackground);
+        fill.setStyleSheet(QStringLiteral("QWidget { background-color: %1; }").arg(Theme::styleSheetColor(color)));
+        fill.resize(20, 20);
+        const QColor shown = backdrop.grab().toImage().pixelColor(10, 10);
+        const double opacity = color.alphaF();
+        const auto blend = [&](int channel) { return qRound(channel * opacity + 255.0 * (1.0 - opacity)); };
+        EXPECT_NEAR(shown.red(), blend(color.red()), 2);
+        EXPECT_NEAR(shown.green(), blend(color.green()), 2);
+        EXPECT_NEAR(shown.blue(), blend(color.blue()), 2);
+    }
 }
 
 } // namespace

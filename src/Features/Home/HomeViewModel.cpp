@@ -144,30 +144,29 @@ std::optional<HomeViewModel::Statistics> HomeViewModel::readStatistics(ModelCont
 
 void HomeViewModel::apply(const Statistics& statistics)
 {
-    bool figures = false;
-    if (m_recordCount != statistics.recordCount) {
-        m_recordCount = statistics.recordCount;
-        figures = true;
+    // Every field takes its new value before the first signal: an observer of any one of them
+    // reads the others from the same load (the home screen builds its grid on a new record count,
+    // from the new levels).
+    const bool countChanged = m_recordCount != statistics.recordCount;
+    const bool durationChanged = m_totalDurationSeconds != statistics.totalDurationSeconds;
+    const bool charactersChanged = m_totalCharacters != statistics.totalCharacters;
+    const bool activityTableChanged = m_activityData != statistics.activityData;
+    const bool characterTableChanged = m_characterData != statistics.characterData;
+    m_recordCount = statistics.recordCount;
+    m_totalDurationSeconds = statistics.totalDurationSeconds;
+    m_totalCharacters = statistics.totalCharacters;
+    m_activityData = statistics.activityData;
+    m_characterData = statistics.characterData;
+
+    if (countChanged)
         Q_EMIT recordCountChanged();
-    }
-    if (m_totalDurationSeconds != statistics.totalDurationSeconds) {
-        m_totalDurationSeconds = statistics.totalDurationSeconds;
-        figures = true;
+    if (durationChanged)
         Q_EMIT totalDurationSecondsChanged();
-    }
-    if (m_totalCharacters != statistics.totalCharacters) {
-        m_totalCharacters = statistics.totalCharacters;
-        figures = true;
-    }
-    if (m_activityData != statistics.activityData) {
-        m_activityData = statistics.activityData;
+    if (activityTableChanged)
         Q_EMIT activityDataChanged();
-    }
-    if (m_characterData != statistics.characterData) {
-        m_characterData = statistics.characterData;
+    if (characterTableChanged)
         Q_EMIT characterDataChanged();
-    }
-    if (figures)
+    if (countChanged || durationChanged || charactersChanged)
         Q_EMIT figuresChanged();
 }
 

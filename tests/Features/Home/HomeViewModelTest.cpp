@@ -242,4 +242,29 @@ TEST_F(HomeViewModelTest, ALoadBegunLaterWins)
     EXPECT_FALSE(model->isLoading());
 }
 
+TEST_F(HomeViewModelTest, EverySignalOfALoadSeesAllOfItsResults)
+{
+    // What each signal saw: the record count, the characters, and the seconds of today.
+    QStringList seen;
+    const auto record = [&](const char* signal) {
+        seen.append(QStringLiteral("%1 %2 %3 %4")
+                        .arg(QLatin1String(signal))
+                        .arg(model->recordCount())
+                        .arg(model->totalCharacters())
+                        .arg(model->activityData().value(Clock::shared().now().date())));
+    };
+    QObject::connect(model.get(), &HomeViewModel::recordCountChanged, [&] { record("count"); });
+    QObject::connect(model.get(), &HomeViewModel::activityDataChanged, [&] { record("activity"); });
+    QObject::connect(model.get(), &HomeViewModel::figuresChanged, [&] { record("figures"); });
+    signIn(owner);
+    addRecord(owner, Clock::shared().now(), {}, {}, 45, 100);
+    load();
+    EXPECT_EQ(seen, QStringList({"count 1 100 45", "activity 1 100 45", "figures 1 100 45"}));
+
+    seen.clear();
+    signOut();
+    load();
+    EXPECT_EQ(seen, QStringList({"count 0 0 0", "activity 0 0 0", "figures 0 0 0"}));
+}
+
 } // namespace
