@@ -14,12 +14,12 @@ struct TabFacts {
 };
 
 constexpr TabFacts tabs[] = {
-    {SidebarTab::home, "home", "首頁", "house"},
-    {SidebarTab::history, "history", "歷史紀錄", "clock"},
-    {SidebarTab::dictionary, "dictionary", "字典", "book"},
-    {SidebarTab::modes, "modes", "模式", "rectangle.stack"},
-    {SidebarTab::account, "account", "帳戶", "person.circle"},
-    {SidebarTab::settings, "settings", "設定", "gearshape"},
+    {SidebarTab::home, "home", QT_TRID_NOOP("首頁"), "house"},
+    {SidebarTab::history, "history", QT_TRID_NOOP("歷史紀錄"), "clock"},
+    {SidebarTab::dictionary, "dictionary", QT_TRID_NOOP("字典"), "book"},
+    {SidebarTab::modes, "modes", QT_TRID_NOOP("模式"), "rectangle.stack"},
+    {SidebarTab::account, "account", QT_TRID_NOOP("帳戶"), "person.circle"},
+    {SidebarTab::settings, "settings", QT_TRID_NOOP("設定"), "gearshape"},
 };
 
 const TabFacts& factsOf(SidebarTab::Case value)
