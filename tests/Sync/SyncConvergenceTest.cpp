@@ -106,6 +106,7 @@ TEST_F(SyncConvergenceTest, TheSameModeRenamedOnBothMachinesTakesTheLaterNameOnB
         settle();
         a.pull();
 
+        const int before = pushCount();
         a.renameMode(id, QStringLiteral("from A"));
         m_clock->advance(1s);
         b.renameMode(id, QStringLiteral("from B"));
@@ -115,6 +116,7 @@ TEST_F(SyncConvergenceTest, TheSameModeRenamedOnBothMachinesTakesTheLaterNameOnB
             a.addWord(QStringLiteral("unrelated"));
         }
         settle();
+        EXPECT_EQ(pushTokens(before), laterArrivesFirst ? (QList<QByteArray>{"x-b", "x-a"}) : (QList<QByteArray>{"x-a", "x-b"}));
         a.pull();
         b.pull();
 
@@ -137,12 +139,14 @@ TEST_F(SyncConvergenceTest, AWordDeletedOnOneMachineWhileTheOtherEditsItIsDelete
         settle();
         b.pull();
 
+        const int before = pushCount();
         a.moveWord(QStringLiteral("shared"), QStringLiteral("Names"));
         b.deleteWord(QStringLiteral("shared"));
         // A later mark holds one machine's push back past the other's.
         m_clock->advance(1s);
         (deletionArrivesFirst ? a : b).addWord(QStringLiteral("later"));
         settle();
+        EXPECT_EQ(pushTokens(before), deletionArrivesFirst ? (QList<QByteArray>{"x-b", "x-a"}) : (QList<QByteArray>{"x-a", "x-b"}));
         a.pull();
         b.pull();
 
@@ -161,6 +165,7 @@ TEST_F(SyncConvergenceTest, TheSpeechLanguageSetOnBothMachinesEndsAsThePushedLas
         SyncMachine& a = machine(QStringLiteral("x-a"));
         SyncMachine& b = machine(QStringLiteral("x-b"));
 
+        const int before = pushCount();
         a.setSpeechLanguage(QStringLiteral("en-US"));
         m_clock->advance(1s);
         b.setSpeechLanguage(QStringLiteral("ja-JP"));
@@ -169,6 +174,7 @@ TEST_F(SyncConvergenceTest, TheSpeechLanguageSetOnBothMachinesEndsAsThePushedLas
             a.addWord(QStringLiteral("holds A's push back"));
         }
         settle();
+        EXPECT_EQ(pushTokens(before), aPushesLast ? (QList<QByteArray>{"x-b", "x-a"}) : (QList<QByteArray>{"x-a", "x-b"}));
         a.pull();
         b.pull();
 

@@ -68,14 +68,26 @@ protected:
     }
 
     int pushCount() { return int(service.requests("POST", pushPath).size()); }
+    // The tokens of the pushes from the `first`th on, in order of arrival.
+    QList<QByteArray> pushTokens(int first = 0)
+    {
+        QList<QByteArray> tokens;
+        for (const RecordedRequest& request : service.requests("POST", pushPath).mid(first))
+            tokens << request.header("Authorization").mid(int(qstrlen("Bearer ")));
+        return tokens;
+    }
 
     // Lets every machine's pending push go out (3 s after its last mark) and waits until the
     // machines are quiet: nothing waiting on the clock (a request in flight holds its time-out
-    // there) and no request on the wire.
+    // there) and no request on the wire. The clock moves a second at a time, so pushes due in
+    // different seconds reach the service in that order.
     void settle()
     {
-        m_clock->advance(std::chrono::seconds(3));
-        ASSERT_TRUE(waitUntil([&] { return quiet(); })) << "the machines did not settle";
+        for (int second = 1; second <= 3; ++second) {
+            m_clock->advance(std::chrono::seconds(1));
+            // A push due this second has its request on the wire as soon as its timer fires.
+            ASSERT_TRUE(waitUntil([&] { return second == 3 ? quiet() : !onTheWire(); })) << "the machines did not settle";
+        }
     }
 
     // No machine and nothing on the peer: for a test that runs its story more than once.
@@ -87,11 +99,11 @@ protected:
         service.clearRequests();
     }
 
-    bool quiet()
+    bool onTheWire() const
     {
-        return m_clock->activeTimerCount() == 0
-            && std::none_of(machines.begin(), machines.end(), [](const auto& each) { return each->requestRunning(); });
+        return std::any_of(machines.begin(), machines.end(), [](const auto& each) { return each->requestRunning(); });
     }
+    bool quiet() { return m_clock->activeTimerCount() == 0 && !onTheWire(); }
 
     static std::string text(const QJsonObject& object) { return QJsonDocument(object).toJson().toStdString(); }
     static QJsonObject body(const RecordedRequest& request) { return QJsonDocument::fromJson(request.body).object(); }
