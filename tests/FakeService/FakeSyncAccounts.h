@@ -62,8 +62,8 @@ namespace vantu::test {
 // client that does not percent-encode it fully fails: the query is read as a form is ("+" is a
 // blank), and a "since" that is not a cursor of this account gets 400 (also a rejection).
 //
-// With preferencesUnderPlatformKey, pulled preferences come back as "<key>:macos", as the service
-// answers clients that sent their platform.
+// With preferencesUnderPlatformKey, pulled preferences come back as "<key>:macos", the other key
+// form that clients take a preference under.
 //
 // Every sync call is recorded per token, answered or refused. holdNext() keeps the reply of the
 // next call of a kind in flight: for good (a hang, until the client gives up), or for a delay on
