@@ -98,38 +98,37 @@ private:
             fail(where, QStringLiteral("\"updatedAt\" is not a UTC time with milliseconds"));
     }
 
-    // A present list: an array (never null) of objects.
-    void eachObject(const QString& where, const QJsonValue& list,
-                    const std::function<void(const QString&, const QJsonObject&)>& item)
+    // A present list: an array, never null.
+    void each(const QString& where, const QJsonValue& list, const std::function<void(const QString&, const QJsonValue&)>& item)
     {
         if (!list.isArray()) {
             fail(where, QStringLiteral("not an array"));
             return;
         }
         const QJsonArray array = list.toArray();
-        for (qsizetype i = 0; i < array.size(); ++i) {
-            const QString at = QStringLiteral("%1[%2]").arg(where).arg(i);
-            if (!array.at(i).isObject())
+        for (qsizetype i = 0; i < array.size(); ++i)
+            item(QStringLiteral("%1[%2]").arg(where).arg(i), array.at(i));
+    }
+
+    void eachObject(const QString& where, const QJsonValue& list,
+                    const std::function<void(const QString&, const QJsonObject&)>& item)
+    {
+        each(where, list, [&](const QString& at, const QJsonValue& value) {
+            if (!value.isObject())
                 fail(at, QStringLiteral("not an object"));
             else
-                item(at, array.at(i).toObject());
-        }
+                item(at, value.toObject());
+        });
     }
 
     void eachText(const QString& where, const QJsonValue& list, const std::function<void(const QString&, const QString&)>& item)
     {
-        if (!list.isArray()) {
-            fail(where, QStringLiteral("not an array"));
-            return;
-        }
-        const QJsonArray array = list.toArray();
-        for (qsizetype i = 0; i < array.size(); ++i) {
-            const QString at = QStringLiteral("%1[%2]").arg(where).arg(i);
-            if (!array.at(i).isString())
+        each(where, list, [&](const QString& at, const QJsonValue& value) {
+            if (!value.isString())
                 fail(at, QStringLiteral("not a text"));
             else
-                item(at, array.at(i).toString());
-        }
+                item(at, value.toString());
+        });
     }
 
     void dictionary(const QJsonValue& value)

@@ -176,35 +176,15 @@ public:
 
     std::shared_ptr<DictionaryWord> word(const QString& text)
     {
-        for (const auto& each : context().fetch<DictionaryWord>()) {
-            if (each->word() == text)
-                return each;
-        }
-        return nullptr;
+        return first<DictionaryWord>([&](const DictionaryWord& each) { return each.word() == text; });
     }
     std::shared_ptr<DictionaryCategoryMeta> category(const QString& name)
     {
-        for (const auto& each : context().fetch<DictionaryCategoryMeta>()) {
-            if (each->name() == name)
-                return each;
-        }
-        return nullptr;
+        return first<DictionaryCategoryMeta>([&](const DictionaryCategoryMeta& each) { return each.name() == name; });
     }
     std::shared_ptr<DictationMode> mode(const QUuid& id)
     {
-        for (const auto& each : context().fetch<DictationMode>()) {
-            if (each->id() == id)
-                return each;
-        }
-        return nullptr;
-    }
-    std::shared_ptr<DictationMode> modeNamed(const QString& name)
-    {
-        for (const auto& each : context().fetch<DictationMode>()) {
-            if (each->name() == name)
-                return each;
-        }
-        return nullptr;
+        return first<DictationMode>([&](const DictationMode& each) { return each.id() == id; });
     }
 
     // What two machines of one account must agree on: words, categories with their flags, modes
@@ -264,6 +244,17 @@ public:
     }
 
 private:
+    // The first stored row that `matches`, or null.
+    template <class T>
+    std::shared_ptr<T> first(const std::function<bool(const T&)>& matches)
+    {
+        for (const auto& each : context().fetch<T>()) {
+            if (matches(*each))
+                return each;
+        }
+        return nullptr;
+    }
+
     std::function<QUrl()> m_baseURL;
     QTemporaryDir m_dir;
     FakeSecretStore m_secrets; // the keychain outlives a restart
