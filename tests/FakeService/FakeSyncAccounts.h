@@ -21,7 +21,8 @@ namespace vantu::test {
 // outlive the service it is installed on. Everything runs on the service's thread.
 //
 // Accounts and tokens. An account has one or more bearer tokens (machines of one account may share
-// one). A sync call with any other token, or none, gets 401 and changes nothing.
+// one). A sync call with any other token, or none, gets 401 and changes nothing. Account names are
+// plain words: they go into the cursor.
 //
 // What a push must look like. The body is checked whole before anything of it is taken:
 // - an object with only "dictionary", "modes" and "preferences", each an object (the first two) or
@@ -67,7 +68,8 @@ namespace vantu::test {
 //
 // Every sync call is recorded per token, answered or refused. holdNext() keeps the reply of the
 // next call of a kind in flight: for good (a hang, until the client gives up), or for a delay on
-// Foundation's Clock. The request takes effect when it arrives, whatever happens to its reply.
+// Foundation's Clock. The request takes effect when it arrives, whatever happens to its reply; a
+// refused call (400, 401) is answered at once and leaves the hold for the next.
 class FakeSyncAccounts {
 public:
     enum class Call { push, pull };
