@@ -63,13 +63,13 @@ TEST_F(SyncConvergenceTest, TwoMachinesThatEditEverythingEndWithEqualStores)
     a.setSpeechLanguage(QStringLiteral("ja-JP"));
     round();
 
-    // And back: disabled and moved again on the first machine.
+    // And back on the machine that made them: disabled, moved again, an application unbound.
     b.modes().toggleEnabled(b.mode(mail));
     b.dragMode(mail, english);
     b.modes().removeAppBinding(b.mode(notes)->appBindings().first(), b.context());
     round();
 
-    EXPECT_EQ(text(a.dump()), text(b.dump()));
+    expectSameStores(a, b);
     EXPECT_EQ(words(a), (QStringList{QStringLiteral("Kowalczyk"), QStringLiteral("Vantu"), QStringLiteral("delta")}));
     EXPECT_EQ(a.word(QStringLiteral("Vantu"))->category(), QStringLiteral("Names"));
     EXPECT_TRUE(a.category(QStringLiteral("Tech"))->isDeleted());
@@ -124,7 +124,7 @@ TEST_F(SyncConvergenceTest, TheSameModeRenamedOnBothMachinesTakesTheLaterNameOnB
         EXPECT_EQ(b.mode(id)->name(), QStringLiteral("from B"));
         EXPECT_EQ(peer.mode(QStringLiteral("x"), id.toString(QUuid::WithoutBraces))->json.value(QStringLiteral("name")),
                   QStringLiteral("from B"));
-        EXPECT_EQ(text(a.dump()), text(b.dump()));
+        expectSameStores(a, b);
     }
 }
 
@@ -153,7 +153,7 @@ TEST_F(SyncConvergenceTest, AWordDeletedOnOneMachineWhileTheOtherEditsItIsDelete
         EXPECT_FALSE(a.word(QStringLiteral("shared")));
         EXPECT_FALSE(b.word(QStringLiteral("shared")));
         EXPECT_TRUE(peer.word(QStringLiteral("x"), QStringLiteral("shared"))->isDeleted);
-        EXPECT_EQ(text(a.dump()), text(b.dump()));
+        expectSameStores(a, b);
     }
 }
 
@@ -243,8 +243,8 @@ TEST_F(SyncConvergenceTest, AThirdMachineWithLocalRowsPushesThemAllPullsEverythi
         each->pull();
     EXPECT_TRUE(a.mode(notes));
     EXPECT_TRUE(a.category(QStringLiteral("Tech"))->isDeleted());
-    EXPECT_EQ(text(a.dump()), text(b.dump()));
-    EXPECT_EQ(text(a.dump()), text(c.dump()));
+    expectSameStores(a, b);
+    expectSameStores(a, c);
 
     // An edit just before a quit goes out after the restart.
     c.addWord(QStringLiteral("before quit"));
@@ -254,8 +254,8 @@ TEST_F(SyncConvergenceTest, AThirdMachineWithLocalRowsPushesThemAllPullsEverythi
     a.pull();
     b.pull();
     EXPECT_TRUE(a.word(QStringLiteral("before quit")));
-    EXPECT_EQ(text(a.dump()), text(b.dump()));
-    EXPECT_EQ(text(a.dump()), text(c.dump()));
+    expectSameStores(a, b);
+    expectSameStores(a, c);
 }
 
 } // namespace

@@ -106,6 +106,18 @@ protected:
     bool quiet() { return m_clock->activeTimerCount() == 0 && !onTheWire(); }
 
     static std::string text(const QJsonObject& object) { return QJsonDocument(object).toJson().toStdString(); }
+
+    // The two stores hold the same, section by section (words, categories, modes, the language).
+    static void expectSameStores(SyncMachine& first, SyncMachine& second)
+    {
+        const QJsonObject left = first.dump();
+        const QJsonObject right = second.dump();
+        for (const QString& section : left.keys()) {
+            const auto shown = [&](const QJsonObject& dump) { return text({{section, dump.value(section)}}); };
+            EXPECT_TRUE(left.value(section) == right.value(section))
+                << "the stores differ in " << section.toStdString() << ":\n" << shown(left) << "and\n" << shown(right);
+        }
+    }
     static QJsonObject body(const RecordedRequest& request) { return QJsonDocument::fromJson(request.body).object(); }
 
     ScopedTestClock m_clock{QDateTime(QDate(2026, 2, 10), QTime(10, 30, 0, 250))};
