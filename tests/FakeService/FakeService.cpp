@@ -12,6 +12,8 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <algorithm>
+
 namespace vantu::test {
 
 namespace {
@@ -199,7 +201,15 @@ void FakeService::setFallback(Handler handler)
 
 void FakeService::setBearerToken(std::optional<QByteArray> token, QStringList publicPaths)
 {
-    m_token = std::move(token);
+    if (token)
+        setBearerTokens({*token}, std::move(publicPaths));
+    else
+        m_tokens.reset();
+}
+
+void FakeService::setBearerTokens(QList<QByteArray> tokens, QStringList publicPaths)
+{
+    m_tokens = std::move(tokens);
     m_publicPaths = std::move(publicPaths);
 }
 
@@ -340,9 +350,13 @@ void FakeService::handleRequest(Connection* connection, RecordedRequest request,
 
 FakeResponse FakeService::answerFor(const RecordedRequest& request)
 {
-    if (m_token && !m_publicPaths.contains(request.path)
-        && request.header("Authorization") != "Bearer " + *m_token) {
-        return m_unauthorized;
+    if (m_tokens && !m_publicPaths.contains(request.path)) {
+        const QByteArray authorization = request.header("Authorization");
+        const bool accepted = std::any_of(m_tokens->cbegin(), m_tokens->cend(), [&](const QByteArray& token) {
+            return authorization == "Bearer " + token;
+        });
+        if (!accepted)
+            return m_unauthorized;
     }
     const QString key = routeKey(request.method, request.path);
     if (auto queued = m_queued.find(key); queued != m_queued.end() && !queued->isEmpty())

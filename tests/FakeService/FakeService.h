@@ -70,6 +70,8 @@ public:
     // unauthorizedResponse() and reach no route (they are still recorded). Paths in
     // `publicPaths` need no token. std::nullopt turns the check off (the default).
     void setBearerToken(std::optional<QByteArray> token, QStringList publicPaths = {});
+    // The same check with several accepted tokens (one per account, say).
+    void setBearerTokens(QList<QByteArray> tokens, QStringList publicPaths = {});
     void setUnauthorizedResponse(FakeResponse response);
     static FakeResponse defaultUnauthorizedResponse();
 
@@ -113,7 +115,7 @@ private:
     QHash<QString, Handler> m_routes;
     QHash<QString, QList<FakeResponse>> m_queued;
     Handler m_fallback;
-    std::optional<QByteArray> m_token;
+    std::optional<QList<QByteArray>> m_tokens;
     QStringList m_publicPaths;
     FakeResponse m_unauthorized;
     QList<Connection*> m_connections;

@@ -35,8 +35,15 @@ FakeService::Handler signInPage(const QByteArray& token, const QString& email)
 
 void VantuServiceRoutes::installOn(FakeService& service) const
 {
-    service.setBearerToken(token, {QStringLiteral("/login/app"), QStringLiteral("/api/auth/clear-session"),
-                                   QStringLiteral("/api/auth/app-signin"), QStringLiteral("/api/v1/system-dictionary")});
+    QStringList publicPaths{QStringLiteral("/login/app"), QStringLiteral("/api/auth/clear-session"),
+                            QStringLiteral("/api/auth/app-signin"), QStringLiteral("/api/v1/system-dictionary")};
+    QList<QByteArray> tokens{token};
+    if (syncAccounts) {
+        // The peer checks the tokens of its own calls, so that it records the refused ones too.
+        publicPaths << QStringLiteral("/api/v1/sync/push") << QStringLiteral("/api/v1/sync/pull");
+        tokens << syncAccounts->tokens();
+    }
+    service.setBearerTokens(tokens, publicPaths);
 
     const QString email = profile.value(QStringLiteral("email")).toString();
     service.route("GET", QStringLiteral("/login/app"), signInPage(token, email));
@@ -63,13 +70,15 @@ void VantuServiceRoutes::installOn(FakeService& service) const
     });
     service.route("POST", QStringLiteral("/api/v1/event"), jsonAnswer({{"ok", true}}));
 
-    const QString time = serverTime;
-    service.route("POST", QStringLiteral("/api/v1/sync/push"), jsonAnswer({{"ok", true}, {"serverTime", time}}));
-    QJsonObject pullAnswer = pull;
-    if (pullAnswer.isEmpty())
-        pullAnswer = {{"dictionary", QJsonArray()}, {"dictionaryCategories", QJsonArray()}, {"modes", QJsonArray()},
-                      {"preferences", QJsonArray()}, {"serverTime", time}};
-    service.route("GET", QStringLiteral("/api/v1/sync/pull"), jsonAnswer(pullAnswer));
+    if (syncAccounts) {
+        FakeSyncAccounts* peer = syncAccounts;
+        service.route("POST", QStringLiteral("/api/v1/sync/push"),
+                      [peer](const RecordedRequest& request) { return peer->answerPush(request); });
+        service.route("GET", QStringLiteral("/api/v1/sync/pull"),
+                      [peer](const RecordedRequest& request) { return peer->answerPull(request); });
+    } else {
+        installScriptedSync(service);
+    }
 
     const QJsonObject dictionary = systemDictionary;
     const QByteArray etag = systemDictionaryETag;
@@ -78,6 +87,17 @@ void VantuServiceRoutes::installOn(FakeService& service) const
             return FakeResponse::empty(304).withHeader("ETag", etag);
         return jsonAnswer(dictionary).withHeader("ETag", etag);
     });
+}
+
+void VantuServiceRoutes::installScriptedSync(FakeService& service) const
+{
+    const QString time = serverTime;
+    service.route("POST", QStringLiteral("/api/v1/sync/push"), jsonAnswer({{"ok", true}, {"serverTime", time}}));
+    QJsonObject pullAnswer = pull;
+    if (pullAnswer.isEmpty())
+        pullAnswer = {{"dictionary", QJsonArray()}, {"dictionaryCategories", QJsonArray()}, {"modes", QJsonArray()},
+                      {"preferences", QJsonArray()}, {"serverTime", time}};
+    service.route("GET", QStringLiteral("/api/v1/sync/pull"), jsonAnswer(pullAnswer));
 }
 
 } // namespace vantu::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeService/FakeService.h"
+#include "FakeService/FakeSyncAccounts.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -26,6 +27,8 @@ namespace vantu::test {
 //   GET  /api/v1/system-dictionary              `systemDictionary` with ETag; 304 on If-None-Match
 // Every address but the sign-in pages and the system dictionary needs "Authorization: Bearer
 // <token>" and answers 401 without it.
+// With `syncAccounts`, the two sync calls go to that peer with memory instead (its accounts'
+// tokens are accepted everywhere, and it answers the sync calls of any other token with 401).
 struct VantuServiceRoutes {
     QByteArray token = "fake-token";
     QByteArray transcript = "fake transcript";
@@ -34,9 +37,15 @@ struct VantuServiceRoutes {
     QJsonObject pull;                // empty: no changes
     QJsonObject systemDictionary{{"version", 1}, {"groups", QJsonArray()}};
     QByteArray systemDictionaryETag = "\"dict-1\"";
+    // Not owned; must outlive the service. Add its accounts before installOn().
+    FakeSyncAccounts* syncAccounts = nullptr;
 
     // Installs the routes and the token check on `service`.
     void installOn(FakeService& service) const;
+
+private:
+    // The sync calls' answers without `syncAccounts`: `pull` and `serverTime`, whatever was pushed.
+    void installScriptedSync(FakeService& service) const;
 };
 
 } // namespace vantu::test

@@ -112,6 +112,20 @@ TEST_F(FakeServiceTest, BearerTokenCheckAnswers401AndSparesPublicPaths)
     EXPECT_EQ(service.requestCount(), cases.size());
 }
 
+TEST_F(FakeServiceTest, SeveralBearerTokensAreEachAcceptedAndNoOtherIs)
+{
+    service.setBearerTokens({"first-token", "second-token"});
+    service.route("GET", "/api/v1/profile", FakeResponse::json(200, QByteArray(R"({"email":"a@b.c"})")));
+
+    const QList<QPair<QByteArray, int>> cases{
+        {"first-token", 200}, {"second-token", 200}, {"first-tokenx", 401}, {"second", 401}, {"", 401}};
+    for (const auto& [token, expectedStatus] : cases) {
+        auto reply = send("GET", "/api/v1/profile", {}, {{"Authorization", "Bearer " + token}});
+        ASSERT_TRUE(finish(reply.get())) << token.toStdString();
+        EXPECT_EQ(status(reply.get()), expectedStatus) << token.toStdString();
+    }
+}
+
 TEST_F(FakeServiceTest, ScriptedStatusHeadersAndRawBodyArriveAsGiven)
 {
     const QByteArray binary("\x00\x01\xff\r\n\r\nend", 11);
