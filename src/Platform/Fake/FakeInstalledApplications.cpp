@@ -1,5 +1,7 @@
 #include "Platform/Fake/FakeInstalledApplications.h"
 
+#include <chrono>
+
 namespace vantu {
 
 FakeInstalledApplications::FakeInstalledApplications()
@@ -20,7 +22,8 @@ QList<ApplicationEntry> FakeInstalledApplications::applications()
 {
     std::unique_lock lock(m_mutex);
     ++m_started;
-    m_released.wait(lock, [this] { return !m_held; });
+    // The guard only ends a hang: a test that holds listings releases them.
+    m_released.wait_for(lock, std::chrono::seconds(60), [this] { return !m_held; });
     QList<ApplicationEntry> result = m_applications;
     ++m_finished;
     m_released.notify_all();
