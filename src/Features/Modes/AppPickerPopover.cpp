@@ -53,11 +53,11 @@ AppPickerPopover::AppPickerPopover(std::shared_ptr<DictationMode> mode, ModesVie
     // A window does not take its parent's palette by itself; the popup should look like its anchor.
     setAttribute(Qt::WA_WindowPropagation);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedWidth(popoverWidth);
-
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    // The popup takes the height of its rows, up to the list's limit, and follows the search.
+    column->setSizeConstraint(QLayout::SetFixedSize);
 
     auto* search = new QHBoxLayout;
     search->setContentsMargins(searchHorizontalPadding, searchVerticalPadding, searchHorizontalPadding,
@@ -78,6 +78,7 @@ AppPickerPopover::AppPickerPopover(std::shared_ptr<DictationMode> mode, ModesVie
     m_divider->setAutoFillBackground(true);
     column->addWidget(m_divider);
 
+    m_listView->setFixedWidth(popoverWidth);
     m_listView->setModel(m_rows);
     m_listView->setItemDelegate(m_rowPainter);
     m_listView->setFrameShape(QFrame::NoFrame);
@@ -114,7 +115,7 @@ AppPickerPopover::~AppPickerPopover() = default;
 void AppPickerPopover::popup()
 {
     ensurePolished();
-    resize(popoverWidth, sizeHint().height());
+    layout()->activate();
     if (m_anchor == nullptr) {
         show();
         return;
@@ -187,8 +188,7 @@ void AppPickerPopover::rebuildRows()
     }
     const int content = 2 * listPadding + int(m_shownApps.size()) * AppPickerRow::rowHeight;
     m_listView->setFixedHeight(std::min(content, maximumListHeight));
-    if (isVisible())
-        resize(popoverWidth, sizeHint().height());
+    layout()->activate();
 }
 
 bool AppPickerPopover::eventFilter(QObject* watched, QEvent* event)
