@@ -36,8 +36,11 @@ BindingChip::BindingChip(const QIcon& icon, const QString& systemIcon, const QSt
     row->setContentsMargins(horizontalPadding, verticalPadding, horizontalPadding, verticalPadding);
     row->setSpacing(spacing);
     if (!m_icon.isNull() || !m_systemIcon.isEmpty()) {
-        m_iconSlot = new QSpacerItem(iconSide, iconSide, QSizePolicy::Fixed, QSizePolicy::Fixed);
-        row->addItem(m_iconSlot);
+        // An empty child that keeps the slot's place in the row; the chip paints into it.
+        m_iconSlot = new QWidget(this);
+        m_iconSlot->setFixedSize(iconSide, iconSide);
+        m_iconSlot->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(m_iconSlot, 0, Qt::AlignVCenter);
     }
     QFont labelFont = m_label->font();
     labelFont.setPixelSize(labelSize);

@@ -6,8 +6,6 @@
 
 #include <functional>
 
-class QSpacerItem;
-
 namespace vantu {
 
 class BindingChipRemoveButton;
@@ -51,7 +49,7 @@ private:
     QString m_systemIcon;
     std::function<void()> m_onRemove;
     bool m_hovered = false;
-    QSpacerItem* m_iconSlot = nullptr;
+    QWidget* m_iconSlot = nullptr;
     ElidedLabel* m_label;
     BindingChipRemoveButton* m_removeButton = nullptr;
 };
