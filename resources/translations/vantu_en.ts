@@ -455,5 +455,9 @@
         <source></source>
         <translation>Back to automatic matching</translation>
     </message>
+    <message id="搜尋 App…">
+        <source></source>
+        <translation>Search apps…</translation>
+    </message>
 </context>
 </TS>

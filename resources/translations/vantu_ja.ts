@@ -455,5 +455,9 @@
         <source></source>
         <translation>自動マッチングに戻す</translation>
     </message>
+    <message id="搜尋 App…">
+        <source></source>
+        <translation>Appを検索…</translation>
+    </message>
 </context>
 </TS>

@@ -455,5 +455,9 @@
         <source></source>
         <translation>자동 매칭으로 돌아가기</translation>
     </message>
+    <message id="搜尋 App…">
+        <source></source>
+        <translation>앱 검색…</translation>
+    </message>
 </context>
 </TS>

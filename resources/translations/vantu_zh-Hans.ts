@@ -455,5 +455,9 @@
         <source></source>
         <translation>回到自动匹配</translation>
     </message>
+    <message id="搜尋 App…">
+        <source></source>
+        <translation>搜索 App…</translation>
+    </message>
 </context>
 </TS>
