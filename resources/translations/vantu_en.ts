@@ -551,5 +551,9 @@
         <source></source>
         <translation>%1 characters in the past year</translation>
     </message>
+    <message id="搜尋 App…">
+        <source></source>
+        <translation>Search apps…</translation>
+    </message>
 </context>
 </TS>

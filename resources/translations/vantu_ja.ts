@@ -551,5 +551,9 @@
         <source></source>
         <translation>過去1年間で %1 文字</translation>
     </message>
+    <message id="搜尋 App…">
+        <source></source>
+        <translation>Appを検索…</translation>
+    </message>
 </context>
 </TS>

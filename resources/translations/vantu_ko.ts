@@ -551,5 +551,9 @@
         <source></source>
         <translation>지난 1년간 총 %1자</translation>
     </message>
+    <message id="搜尋 App…">
+        <source></source>
+        <translation>앱 검색…</translation>
+    </message>
 </context>
 </TS>

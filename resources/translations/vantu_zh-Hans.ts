@@ -551,5 +551,9 @@
         <source></source>
         <translation>过去一年共 %1 字</translation>
     </message>
+    <message id="搜尋 App…">
+        <source></source>
+        <translation>搜索 App…</translation>
+    </message>
 </context>
 </TS>

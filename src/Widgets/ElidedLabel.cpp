@@ -2,6 +2,8 @@
 
 #include <QMouseEvent>
 
+#include <cmath>
+
 namespace vantu {
 
 ElidedLabel::ElidedLabel(QWidget* parent)
@@ -24,7 +26,10 @@ void ElidedLabel::setFullText(const QString& text)
 QSize ElidedLabel::sizeHint() const
 {
     const QMargins margins = contentsMargins();
-    return QSize(fontMetrics().horizontalAdvance(m_fullText) + margins.left() + margins.right() + 2 * margin(),
+    // Rounded up: elidedText() measures in fractions of a pixel, and a text given its rounded-down
+    // width would lose its last letters to an ellipsis.
+    const int textWidth = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_fullText)));
+    return QSize(textWidth + margins.left() + margins.right() + 2 * margin(),
                  fontMetrics().height() + margins.top() + margins.bottom() + 2 * margin());
 }
 

@@ -21,7 +21,8 @@ const QStringList viewSymbolNames = {
     "xmark", "checkmark", "arrow.counterclockwise", "exclamationmark.triangle.fill", "house", "clock", "book",
     "rectangle.stack", "person.circle", "gearshape", "wave.3.right", "mic.fill", "airpods", "chevron.up",
     "chevron.down", "rectangle.portrait.and.arrow.right", "arrow.triangle.2.circlepath", "magnifyingglass",
-    "xmark.circle.fill", "circle", "checkmark.circle.fill", "mic", "hourglass", "bolt", "calendar"};
+    "xmark.circle.fill", "circle", "checkmark.circle.fill", "mic", "hourglass", "bolt", "calendar",
+    "plus.circle", "globe"};
 
 struct Coverage {
     int painted = 0;

@@ -3,6 +3,7 @@
 #include "Platform/Linux/AtspiAccessibility.h"
 #include "Platform/Linux/AudioSinkPlayer.h"
 #include "Platform/Linux/DBusDesktopNotifier.h"
+#include "Platform/Linux/DesktopEntryApplications.h"
 #include "Platform/Linux/LibsecretStore.h"
 #include "Platform/Linux/LinuxCrashReporter.h"
 #include "Platform/Linux/PulseAudioHardware.h"
@@ -62,6 +63,12 @@ DesktopNotifier& desktopNotifier()
         return notifier;
     }();
     return *system;
+}
+
+InstalledApplications& installedApplications()
+{
+    static DesktopEntryApplications system;
+    return system;
 }
 
 namespace {
