@@ -354,6 +354,14 @@ TEST_F(OnboardingRecordingManagerTest, EveryEndHidesThePanelAndLeavesNoOnboardin
     }
 }
 
+TEST_F(OnboardingRecordingManagerTest, ErrorMessagesAreInTheLanguageOfTheSpeechLanguage)
+{
+    UserDefaults::standard().setString(QStringLiteral("speechLanguage"), QStringLiteral("en-US"));
+    recorder->setOutcome(AudioEncodeOutcome::noSpeech());
+    practice();
+    EXPECT_EQ(manager->state(), State::error(QStringLiteral("No speech detected")));
+}
+
 TEST_F(OnboardingRecordingManagerTest, NoCaptureWhenStoppedEndsAsAFailedRecording)
 {
     start();
