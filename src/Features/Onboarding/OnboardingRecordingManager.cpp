@@ -34,6 +34,23 @@ const QString defaultSpeechLanguage = QStringLiteral("zh-TW");
 // How much of the practice's text its completion line shows (as a private value).
 constexpr qsizetype loggedTextLength = 50;
 
+// A hook that runs `work` on the manager at a later event-loop turn, while the manager exists.
+std::function<void()> onLaterTurn(const QPointer<OnboardingRecordingManager>& manager,
+                                  std::function<void(OnboardingRecordingManager&)> work)
+{
+    return [manager, work] {
+        if (!manager)
+            return;
+        QMetaObject::invokeMethod(
+            manager.data(),
+            [manager, work] {
+                if (manager)
+                    work(*manager);
+            },
+            Qt::QueuedConnection);
+    };
+}
+
 } // namespace
 
 OnboardingRecordingManager::OnboardingRecordingManager(QObject* parent)
@@ -89,29 +106,10 @@ void OnboardingRecordingManager::setup(ModelContext* modelContext)
     // and only while it exists.
     const QPointer<OnboardingRecordingManager> self(this);
     IndicatorViewModel& model = m_panel->viewModel();
-    model.setOnCancel([self] {
-        if (!self)
-            return;
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self] {
-                if (self)
-                    self->cancel();
-            },
-            Qt::QueuedConnection);
-    });
-    model.setOnConfirm([self] {
-        if (!self)
-            return;
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self] {
-                if (self)
-                    runDetached(self->stopRecording(), {}, QStringLiteral("OnboardingRecordingManager.stop"),
-                                &lcOnboardingRecording);
-            },
-            Qt::QueuedConnection);
-    });
+    model.setOnCancel(onLaterTurn(self, [](OnboardingRecordingManager& manager) { manager.cancel(); }));
+    model.setOnConfirm(onLaterTurn(self, [](OnboardingRecordingManager& manager) {
+        runDetached(manager.stopRecording(), {}, QStringLiteral("OnboardingRecordingManager.stop"), &lcOnboardingRecording);
+    }));
 }
 
 // MARK: - Start
