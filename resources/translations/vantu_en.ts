@@ -555,5 +555,17 @@
         <source></source>
         <translation>Search apps…</translation>
     </message>
+    <message id="錄音失敗">
+        <source></source>
+        <translation>Recording failed</translation>
+    </message>
+    <message id="沒有偵測到語音">
+        <source></source>
+        <translation>No speech detected</translation>
+    </message>
+    <message id="語音辨識失敗">
+        <source></source>
+        <translation>Speech recognition failed</translation>
+    </message>
 </context>
 </TS>

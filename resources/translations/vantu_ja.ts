@@ -555,5 +555,17 @@
         <source></source>
         <translation>Appを検索…</translation>
     </message>
+    <message id="錄音失敗">
+        <source></source>
+        <translation>録音に失敗しました</translation>
+    </message>
+    <message id="沒有偵測到語音">
+        <source></source>
+        <translation>音声が検出されませんでした</translation>
+    </message>
+    <message id="語音辨識失敗">
+        <source></source>
+        <translation>音声認識に失敗しました</translation>
+    </message>
 </context>
 </TS>

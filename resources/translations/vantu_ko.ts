@@ -555,5 +555,17 @@
         <source></source>
         <translation>앱 검색…</translation>
     </message>
+    <message id="錄音失敗">
+        <source></source>
+        <translation>녹음에 실패했습니다</translation>
+    </message>
+    <message id="沒有偵測到語音">
+        <source></source>
+        <translation>음성이 감지되지 않았습니다</translation>
+    </message>
+    <message id="語音辨識失敗">
+        <source></source>
+        <translation>음성 인식에 실패했습니다</translation>
+    </message>
 </context>
 </TS>

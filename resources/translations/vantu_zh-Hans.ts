@@ -555,5 +555,17 @@
         <source></source>
         <translation>搜索 App…</translation>
     </message>
+    <message id="錄音失敗">
+        <source></source>
+        <translation>录音失败</translation>
+    </message>
+    <message id="沒有偵測到語音">
+        <source></source>
+        <translation>没有检测到语音</translation>
+    </message>
+    <message id="語音辨識失敗">
+        <source></source>
+        <translation>语音识别失败</translation>
+    </message>
 </context>
 </TS>

@@ -47,7 +47,9 @@ public:
     // Requests still in flight end at once: their callers receive CancelledError.
     ~VantuAPIClient() override;
 
-    // Set by the onboarding's practice dictation; from then on every request carries "X-Onboarding".
+    // The onboarding mark: while it is set, every request the client builds carries
+    // "X-Onboarding: true". The onboarding's practice dictation sets it for the length of its
+    // requests and clears it at every end of the practice.
     bool isOnboarding() const { return m_isOnboarding; }
     void setIsOnboarding(bool onboarding) { m_isOnboarding = onboarding; }
 

@@ -174,7 +174,7 @@ TEST_F(VantuAPIClientServiceTest, WithoutATokenNothingIsSent)
     EXPECT_EQ(signOuts, 0);
 }
 
-TEST_F(VantuAPIClientServiceTest, OnboardingHeaderOnEveryRequestOnceSet)
+TEST_F(VantuAPIClientServiceTest, OnboardingHeaderOnEveryRequestWhileMarked)
 {
     routeAll(FakeResponse::json(200, QByteArray(R"({"ok":true,"serverTime":"s","text":"t","likelyNoSpeech":false,
         "dictionary":[],"dictionaryCategories":[],"modes":[],"preferences":[]})")));
@@ -197,6 +197,15 @@ TEST_F(VantuAPIClientServiceTest, OnboardingHeaderOnEveryRequestOnceSet)
             names.append(header.first);
     EXPECT_EQ(names, (QList<QByteArray>{"Authorization", "X-App-Version", "X-OS-Version", "X-Device-Model", "X-Arch",
                                         "X-Chip-Brand", "X-Mic-Name", "X-App-Settings", "X-Onboarding"}));
+
+    // Cleared, the mark leaves every later request.
+    client.setIsOnboarding(false);
+    run(client.transcribe("x", "zh", std::nullopt, {}));
+    run(client.syncPull(std::nullopt));
+    const auto later = service.requests();
+    ASSERT_EQ(later.size(), 8);
+    EXPECT_FALSE(later[6].hasHeader("X-Onboarding"));
+    EXPECT_FALSE(later[7].hasHeader("X-Onboarding"));
 }
 
 TEST_F(VantuAPIClientServiceTest, UnauthorizedSignsOutBeforeTheCallerHearsOfIt)
