@@ -18,8 +18,10 @@ PortalColorScheme::PortalColorScheme(QDBusConnection connection, QString service
         qCInfo(lcColorScheme) << "No session bus: the desktop's colour scheme reads as light";
         return;
     }
+    // The result is not checked: Qt 6.4 answers false although the signal arrives. The slot takes
+    // the whole message, as a slot typed (QString, QString, QDBusVariant) was never called.
     m_connection.connect(m_service, objectPath, interfaceName, QStringLiteral("SettingChanged"), this,
-                         SLOT(settingChanged(QString, QString, QDBusVariant)));
+                         SLOT(settingChanged(QDBusMessage)));
 
     QDBusMessage read = QDBusMessage::createMethodCall(m_service, objectPath, interfaceName, QStringLiteral("Read"));
     read << appearanceNamespace << colorSchemeKey;
@@ -49,12 +51,14 @@ bool PortalColorScheme::isDarkValue(const QVariant& value)
     return inner.toUInt() == 1;
 }
 
-void PortalColorScheme::settingChanged(const QString& settingNamespace, const QString& key, const QDBusVariant& value)
+void PortalColorScheme::settingChanged(const QDBusMessage& message)
 {
-    if (settingNamespace != appearanceNamespace || key != colorSchemeKey)
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() < 3 || arguments[0].toString() != appearanceNamespace
+        || arguments[1].toString() != colorSchemeKey)
         return;
     m_heardChange = true;
-    setPrefersDark(isDarkValue(QVariant::fromValue(value)));
+    setPrefersDark(isDarkValue(arguments[2]));
 }
 
 void PortalColorScheme::setPrefersDark(bool dark)

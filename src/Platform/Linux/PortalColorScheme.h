@@ -3,9 +3,8 @@
 #include "Platform/DesktopColorScheme.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QString>
-
-class QDBusVariant;
 
 namespace vantu {
 
@@ -31,8 +30,9 @@ public:
     // The portal's value (any depth of variant around an unsigned number) read as a preference.
     static bool isDarkValue(const QVariant& value);
 
-private Q_SLOTS:
-    void settingChanged(const QString& settingNamespace, const QString& key, const QDBusVariant& value);
+public Q_SLOTS:
+    // The portal's SettingChanged signal: namespace, key, value.
+    void settingChanged(const QDBusMessage& message);
 
 private:
     void setPrefersDark(bool dark);
