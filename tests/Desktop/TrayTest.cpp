@@ -23,54 +23,11 @@
 namespace vantu {
 namespace {
 
-// The shell stand-in of apps/TrayTestApp.cpp, spoken to line by line.
-class TrayTestApp {
-public:
-    TrayTestApp()
-    {
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start(QStringLiteral(VANTU_TRAY_TEST_APP));
-        ready = awaitLine(QStringLiteral("ready"));
-    }
-    ~TrayTestApp()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-    // The answer's whole line ("" when none came).
-    QString command(const QString& line)
-    {
-        m_process.write((line + u'\n').toUtf8());
-        return awaitLine(line);
-    }
-    void send(const QString& line) { m_process.write((line + u'\n').toUtf8()); }
-    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
-    QProcess& process() { return m_process; }
-
-    QString ready;
-
-private:
-    QString awaitLine(const QString& name)
-    {
-        QString found;
-        test::waitUntil([&] {
-            while (m_process.canReadLine()) {
-                const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
-                if (line == name || line.startsWith(name + u' ')) {
-                    found = line;
-                    return true;
-                }
-            }
-            return m_process.state() == QProcess::NotRunning;
-        });
-        return found;
-    }
-
-    QProcess m_process;
-};
+// The shell stand-in of apps/TrayTestApp.cpp.
+test::DesktopTestApp trayTestApp()
+{
+    return test::DesktopTestApp({}, {}, false, QStringLiteral(VANTU_TRAY_TEST_APP));
+}
 
 class TrayTest : public testing::Test {
 protected:
@@ -140,10 +97,10 @@ TEST_F(TrayTest, IconIsEmbeddedInTheTray)
 TEST_F(TrayTest, MenuOpensTheMainWindowAndQuitEndsTheProcess)
 {
     startTrayer();
-    TrayTestApp app;
-    ASSERT_EQ(app.ready, QStringLiteral("ready tray=1"));
-    EXPECT_EQ(app.command(QStringLiteral("open")), QStringLiteral("open 1"));
-    app.send(QStringLiteral("quit"));
+    test::DesktopTestApp app = trayTestApp();
+    ASSERT_EQ(app.readyLine(), QStringLiteral("ready tray=1"));
+    EXPECT_EQ(app.command(QStringLiteral("open")), QStringLiteral("1"));
+    app.process().write("quit\n");
     ASSERT_TRUE(test::waitUntil([&] { return !app.isRunning(); }));
     EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.process().exitCode(), 0);
@@ -151,16 +108,16 @@ TEST_F(TrayTest, MenuOpensTheMainWindowAndQuitEndsTheProcess)
 
 TEST_F(TrayTest, WithoutATrayTheApplicationLivesOnWithItsWindowsClosed)
 {
-    TrayTestApp app;
-    ASSERT_EQ(app.ready, QStringLiteral("ready tray=0"));
-    EXPECT_EQ(app.command(QStringLiteral("open")), QStringLiteral("open 1"));
-    EXPECT_EQ(app.command(QStringLiteral("close")), QStringLiteral("close 0"));
-    EXPECT_EQ(app.command(QStringLiteral("ping")), QStringLiteral("ping"));
+    test::DesktopTestApp app = trayTestApp();
+    ASSERT_EQ(app.readyLine(), QStringLiteral("ready tray=0"));
+    EXPECT_EQ(app.command(QStringLiteral("open")), QStringLiteral("1"));
+    EXPECT_EQ(app.command(QStringLiteral("close")), QStringLiteral("0"));
+    EXPECT_EQ(app.command(QStringLiteral("ping")), QStringLiteral("alive"));
     EXPECT_TRUE(app.isRunning());
     const QString errors = QString::fromUtf8(app.process().readAllStandardError());
     EXPECT_FALSE(errors.contains(QStringLiteral("QSystemTrayIcon"))) << errors.toStdString();
     // It can still be reached: a request opens a new window.
-    EXPECT_EQ(app.command(QStringLiteral("open")), QStringLiteral("open 1"));
+    EXPECT_EQ(app.command(QStringLiteral("open")), QStringLiteral("1"));
 }
 
 } // namespace

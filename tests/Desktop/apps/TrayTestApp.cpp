@@ -3,7 +3,7 @@
 //   "open"  the tray menu's open entry; answers "open <main window visible 0|1>"
 //   "close" closes the main window; answers "close <main window visible 0|1>"
 //   "quit"  the tray menu's quit entry (the process ends)
-//   "ping"  answers "ping"
+//   "ping"  answers "ping alive"
 // Prints "ready tray=<1|0>" once the menu and, where the desktop has a tray, its icon exist.
 #include "App/MainWindowManager.h"
 #include "App/MenuBarView.h"
@@ -73,7 +73,7 @@ int main(int argc, char* argv[])
             } else if (command == QLatin1String("quit")) {
                 menu.quitAction()->trigger();
             } else if (command == QLatin1String("ping")) {
-                answer(QStringLiteral("ping"));
+                answer(QStringLiteral("ping alive"));
             }
         }
     });
