@@ -134,10 +134,7 @@ void MainWindowManager::showMainWindow()
             bringToFront(*m_window);
         return;
     }
-    QWidget* content = m_neighbours.makeMainContent ? m_neighbours.makeMainContent()
-                                                    : new MainContentView(PlaceholderUpdateManager::shared());
-    QWidget* window = makeMainWindow(content);
-    bringToFront(*window);
+    bringToFront(*makeMainWindow());
 }
 
 void MainWindowManager::showSettings()
@@ -163,14 +160,13 @@ void MainWindowManager::finishOnboarding()
         else
             AudioStreamHub::shared().ensureRunning();
     }
-    QWidget* content = m_neighbours.makeMainContent ? m_neighbours.makeMainContent()
-                                                    : new MainContentView(PlaceholderUpdateManager::shared());
-    QWidget* window = makeMainWindow(content);
-    bringToFront(*window);
+    bringToFront(*makeMainWindow());
 }
 
-QWidget* MainWindowManager::makeMainWindow(QWidget* content)
+QWidget* MainWindowManager::makeMainWindow()
 {
+    QWidget* content = m_neighbours.makeMainContent ? m_neighbours.makeMainContent()
+                                                    : new MainContentView(PlaceholderUpdateManager::shared());
     removeClickMonitor();
     if (m_window) {
         m_window->removeEventFilter(this);

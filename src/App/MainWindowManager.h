@@ -79,7 +79,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* makeMainWindow(QWidget* content);
+    // A new main window around new content; the previous one is dropped.
+    QWidget* makeMainWindow();
     void showOnboardingWindow();
     void applyAppearance();
     void installClickMonitor();
