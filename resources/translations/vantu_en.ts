@@ -567,5 +567,33 @@
         <source></source>
         <translation>Speech recognition failed</translation>
     </message>
+    <message id="打開 %1">
+        <source></source>
+        <translation>Open %1</translation>
+    </message>
+    <message id="結束 %1">
+        <source></source>
+        <translation>Quit %1</translation>
+    </message>
+    <message id="更新中…">
+        <source></source>
+        <translation>Updating…</translation>
+    </message>
+    <message id="重新啟動以完成更新">
+        <source></source>
+        <translation>Restart to Finish Updating</translation>
+    </message>
+    <message id="正在檢查更新…">
+        <source></source>
+        <translation>Checking for Updates…</translation>
+    </message>
+    <message id="檢查更新…">
+        <source></source>
+        <translation>Check for Updates…</translation>
+    </message>
+    <message id="開始使用">
+        <source></source>
+        <translation>Get Started</translation>
+    </message>
 </context>
 </TS>

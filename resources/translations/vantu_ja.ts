@@ -567,5 +567,33 @@
         <source></source>
         <translation>音声認識に失敗しました</translation>
     </message>
+    <message id="打開 %1">
+        <source></source>
+        <translation>%1 を開く</translation>
+    </message>
+    <message id="結束 %1">
+        <source></source>
+        <translation>%1 を終了</translation>
+    </message>
+    <message id="更新中…">
+        <source></source>
+        <translation>アップデート中…</translation>
+    </message>
+    <message id="重新啟動以完成更新">
+        <source></source>
+        <translation>再起動してアップデートを完了</translation>
+    </message>
+    <message id="正在檢查更新…">
+        <source></source>
+        <translation>アップデートを確認中…</translation>
+    </message>
+    <message id="檢查更新…">
+        <source></source>
+        <translation>アップデートを確認…</translation>
+    </message>
+    <message id="開始使用">
+        <source></source>
+        <translation>はじめる</translation>
+    </message>
 </context>
 </TS>

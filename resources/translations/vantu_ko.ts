@@ -567,5 +567,33 @@
         <source></source>
         <translation>음성 인식에 실패했습니다</translation>
     </message>
+    <message id="打開 %1">
+        <source></source>
+        <translation>%1 열기</translation>
+    </message>
+    <message id="結束 %1">
+        <source></source>
+        <translation>%1 종료</translation>
+    </message>
+    <message id="更新中…">
+        <source></source>
+        <translation>업데이트 중…</translation>
+    </message>
+    <message id="重新啟動以完成更新">
+        <source></source>
+        <translation>다시 시작하여 업데이트 완료</translation>
+    </message>
+    <message id="正在檢查更新…">
+        <source></source>
+        <translation>업데이트 확인 중…</translation>
+    </message>
+    <message id="檢查更新…">
+        <source></source>
+        <translation>업데이트 확인…</translation>
+    </message>
+    <message id="開始使用">
+        <source></source>
+        <translation>시작하기</translation>
+    </message>
 </context>
 </TS>

@@ -567,5 +567,33 @@
         <source></source>
         <translation>语音识别失败</translation>
     </message>
+    <message id="打開 %1">
+        <source></source>
+        <translation>打开 %1</translation>
+    </message>
+    <message id="結束 %1">
+        <source></source>
+        <translation>退出 %1</translation>
+    </message>
+    <message id="更新中…">
+        <source></source>
+        <translation>更新中…</translation>
+    </message>
+    <message id="重新啟動以完成更新">
+        <source></source>
+        <translation>重新启动以完成更新</translation>
+    </message>
+    <message id="正在檢查更新…">
+        <source></source>
+        <translation>正在检查更新…</translation>
+    </message>
+    <message id="檢查更新…">
+        <source></source>
+        <translation>检查更新…</translation>
+    </message>
+    <message id="開始使用">
+        <source></source>
+        <translation>开始使用</translation>
+    </message>
 </context>
 </TS>

@@ -6,9 +6,11 @@
 namespace vantu {
 
 class Accessibility;
+class ActivationPolicy;
 class AudioHardware;
 class AudioPlayer;
 class CrashReporter;
+class DesktopColorScheme;
 class DesktopNotifier;
 class InstalledApplications;
 class KeyboardEventTap;
@@ -31,10 +33,12 @@ class Workspace;
 namespace SystemPlatform {
 
 Accessibility& accessibility();
+ActivationPolicy& activationPolicy();
 AudioHardware& audioHardware();
 // A new player of `file` on the default output.
 std::unique_ptr<AudioPlayer> makeAudioPlayer(const WAVFile& file);
 CrashReporter& crashReporter();
+DesktopColorScheme& desktopColorScheme();
 DesktopNotifier& desktopNotifier();
 InstalledApplications& installedApplications();
 KeyboardEventTap& keyboardEventTap();

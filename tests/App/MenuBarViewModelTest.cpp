@@ -1,6 +1,9 @@
 // The menu-bar view model with the recording orchestrator on fakes (indicator panel, recorder,
 // update manager, platform), a hotkey manager on the fake keyboard event tap, and the test clock:
-// when the shortcut starts, what a firing does, the Accessibility prompt, and the state provider.
+// when the shortcut starts, what a firing does, the Accessibility prompt, the state provider, and the
+// tray header on the orchestrator's state.
+#include "App/MainWindowManager.h"
+#include "App/MenuBarView.h"
 #include "App/MenuBarViewModel.h"
 
 #include "Dictation/RecordingOrchestrator.h"
@@ -13,7 +16,9 @@
 #include "Hotkeys/HotkeyToggleOverride.h"
 #include "Localization/Localized.h"
 #include "Platform/Fake/FakeAccessibility.h"
+#include "Platform/Fake/FakeActivationPolicy.h"
 #include "Platform/Fake/FakeAudioHardware.h"
+#include "Platform/Fake/FakeDesktopColorScheme.h"
 #include "Platform/Fake/FakeKeyboardEventTap.h"
 #include "Platform/Fake/FakeKeyboardLayout.h"
 #include "Platform/Fake/FakeOutputVolume.h"
@@ -30,7 +35,9 @@
 #include "Support/OrchestratorFakes.h"
 #include "Support/TestSupport.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -223,6 +230,26 @@ TEST_F(MenuBarViewModelTest, TheStateProviderGivesTheLiveStateAndIdleOnceTheView
 
     model.reset();
     EXPECT_TRUE(updates.orchestratorStateProvider().is(RecordingState::Kind::idle));
+}
+
+TEST_F(MenuBarViewModelTest, TheTrayHeaderFollowsTheOrchestratorsState)
+{
+    updates.required = true;
+    configure(true, true, true);
+    FakeActivationPolicy policy;
+    FakeDesktopColorScheme scheme;
+    MainWindowManager windows(UserDefaults::standard(), policy, scheme);
+    MenuBarView menu(MenuBarView::StateSource::of(model->orchestrator()), updates, windows, [] {});
+    EXPECT_EQ(menu.statusAction()->text(), localized("就緒"));
+
+    pressShortcut();
+    ASSERT_TRUE(state().is(RecordingState::Kind::prompt));
+    EXPECT_EQ(menu.statusAction()->text(), state().statusText());
+
+    // Without an orchestrator the header reads idle.
+    model.reset();
+    menu.retranslate();
+    EXPECT_EQ(menu.statusAction()->text(), localized("就緒"));
 }
 
 } // namespace

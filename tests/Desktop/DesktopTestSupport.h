@@ -50,7 +50,9 @@ inline QString writeDesktopEntry(const QString& id, const QString& name, const Q
 // The test application in a process of its own, spoken to line by line.
 class DesktopTestApp {
 public:
-    explicit DesktopTestApp(QStringList arguments = {}, const QString& desktopFile = {}, bool accessible = false)
+    // `program`: another test application that speaks the same line protocol.
+    explicit DesktopTestApp(QStringList arguments = {}, const QString& desktopFile = {}, bool accessible = false,
+                            const QString& program = QStringLiteral(VANTU_DESKTOP_TEST_APP))
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -64,9 +66,9 @@ public:
         environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start(QStringLiteral(VANTU_DESKTOP_TEST_APP), arguments);
-        const QString ready = awaitLine(QStringLiteral("ready"));
-        m_window = ready.section(u' ', 1, 1).toUInt();
+        m_process.start(program, arguments);
+        m_readyLine = awaitLine(QStringLiteral("ready"));
+        m_window = m_readyLine.section(u' ', 1, 1).toUInt();
     }
     ~DesktopTestApp()
     {
@@ -82,6 +84,9 @@ public:
     bool isRunning() const { return m_process.state() == QProcess::Running; }
     qint64 processID() const { return m_process.processId(); }
     quint32 window() const { return m_window; }
+    // What the application said when it was ready ("" when it never was).
+    QString readyLine() const { return m_readyLine; }
+    QProcess& process() { return m_process; }
 
     // Sends a command and returns its answer without the command's name ("" when none came).
     QString command(const QString& line)
@@ -118,6 +123,7 @@ private:
     }
 
     QProcess m_process;
+    QString m_readyLine;
     quint32 m_window = 0;
 };
 

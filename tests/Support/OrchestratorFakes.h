@@ -284,7 +284,22 @@ public:
     void checkInBackground() override { ++backgroundChecks; }
     void installAndRelaunch() override { ++installs; }
     UpdateCheckState updateCheckState() const override { return checkState; }
-    void observeUpdateCheckState(QObject*, std::function<void()>) override {}
+    void observeUpdateCheckState(QObject* owner, std::function<void()> onChange) override
+    {
+        checkStateObservers.append({QPointer<QObject>(owner), std::move(onChange)});
+    }
+    // Changes `checkState` as the update manager would, telling the observers still alive.
+    void setCheckState(const UpdateCheckState& state)
+    {
+        if (state == checkState)
+            return;
+        checkState = state;
+        const auto observers = checkStateObservers;
+        for (const auto& [owner, onChange] : observers) {
+            if (owner)
+                onChange();
+        }
+    }
     void checkForUpdates() override { ++userChecks; }
     void showUpdateDialog() override { ++dialogShows; }
     void startUpdater() override { ++updaterStarts; }
@@ -303,6 +318,7 @@ public:
     int updaterStarts = 0;
     std::function<RecordingState()> orchestratorStateProvider;
     QList<std::pair<QPointer<QObject>, std::function<void()>>> requiredObservers;
+    QList<std::pair<QPointer<QObject>, std::function<void()>>> checkStateObservers;
 };
 
 } // namespace vantu::test

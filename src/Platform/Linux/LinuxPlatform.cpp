@@ -5,7 +5,9 @@
 #include "Platform/Linux/DBusDesktopNotifier.h"
 #include "Platform/Linux/DesktopEntryApplications.h"
 #include "Platform/Linux/LibsecretStore.h"
+#include "Platform/Linux/LinuxActivationPolicy.h"
 #include "Platform/Linux/LinuxCrashReporter.h"
+#include "Platform/Linux/PortalColorScheme.h"
 #include "Platform/Linux/PulseAudioHardware.h"
 #include "Platform/Linux/PulseOutputVolume.h"
 #include "Platform/Linux/TesseractRecognizer.h"
@@ -26,6 +28,12 @@ namespace vantu::SystemPlatform {
 Accessibility& accessibility()
 {
     static AtspiAccessibility system;
+    return system;
+}
+
+ActivationPolicy& activationPolicy()
+{
+    static LinuxActivationPolicy system;
     return system;
 }
 
@@ -50,6 +58,18 @@ CrashReporter& crashReporter()
 {
     // Never destroyed: its signal handlers may run until the very end.
     static LinuxCrashReporter* const system = new LinuxCrashReporter();
+    return *system;
+}
+
+DesktopColorScheme& desktopColorScheme()
+{
+    // Never destroyed: the portal may still answer at exit.
+    static PortalColorScheme* const system = [] {
+        auto* scheme = new PortalColorScheme();
+        if (QCoreApplication::instance())
+            scheme->moveToThread(QCoreApplication::instance()->thread());
+        return scheme;
+    }();
     return *system;
 }
 
