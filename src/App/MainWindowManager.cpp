@@ -282,12 +282,12 @@ void MainWindowManager::saveFrame()
     if (!m_window)
         return;
     const QString screenName = m_window->screen() ? m_window->screen()->name() : QString();
-    m_defaults.setString(frameDefaultsKey, frameString(m_window->normalGeometry(), screenName));
+    SettingsKeys::mainWindowFrame.set(m_defaults, frameString(m_window->normalGeometry(), screenName));
 }
 
 bool MainWindowManager::restoreFrame(QWidget& window) const
 {
-    const std::optional<QString> saved = m_defaults.stringForKey(frameDefaultsKey);
+    const std::optional<QString> saved = SettingsKeys::mainWindowFrame.optionalValue(m_defaults);
     if (!saved)
         return false;
     const std::optional<QRect> frame = parseFrameString(*saved);

@@ -49,8 +49,6 @@ public:
     static constexpr QSize mainWindowMinimumSize{1050, 650};
     static constexpr QSize onboardingWindowSize{720, 520};
     static inline const QString mainWindowTitle = QStringLiteral("Vantu");
-    // The user-defaults key that holds the main window's frame: "x y width height screen".
-    static inline const QString frameDefaultsKey = QStringLiteral("NSWindow Frame MainWindow");
 
     MainWindowManager(UserDefaults& defaults, ActivationPolicy& policy, DesktopColorScheme& colorScheme,
                       Neighbours neighbours = {}, QObject* parent = nullptr);
@@ -71,7 +69,7 @@ public:
 
     // "淺色" light, "深色" dark, anything else (absent included) follows the desktop.
     static bool appearanceLooksDark(const QString& appearanceMode, bool desktopPrefersDark);
-    // The frame kept under frameDefaultsKey, and the form it is written in.
+    // The frame kept under SettingsKeys::mainWindowFrame, and the form it is written in.
     static QString frameString(const QRect& geometry, const QString& screenName);
     static std::optional<QRect> parseFrameString(const QString& frame);
 

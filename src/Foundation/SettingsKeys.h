@@ -145,6 +145,8 @@ struct Data : Key {
     KEY(Bool, showIndicatorModeLabel, "showIndicatorModeLabel", true)                                      \
     KEY(String, appearanceMode, "appearanceMode", "系統")                                                  \
     KEY(Bool, onboardingCompleted, "onboardingCompleted", false)                                           \
+    /* the main window's frame: "x y w h screen" */                                                       \
+    KEY(String, mainWindowFrame, "NSWindow Frame MainWindow")                                              \
     /* set just before an update is installed; the next launch takes it back and opens no window */      \
     KEY(Bool, updaterRelaunchInProgress, "updaterRelaunchInProgress", false)                               \
     /* the global shortcut (JSON), and the form an older release kept under another key */                \

@@ -66,7 +66,7 @@ protected:
     void TearDown() override
     {
         m_manager.reset();
-        for (const QString& key : {MainWindowManager::frameDefaultsKey, SettingsKeys::onboardingCompleted.key(),
+        for (const QString& key : {SettingsKeys::mainWindowFrame.key(), SettingsKeys::onboardingCompleted.key(),
                                    SettingsKeys::appearanceMode.key(), SettingsKeys::showInDock.key(),
                                    SettingsKeys::alwaysListening.key(), SettingsKeys::screenContextEnabled.key(),
                                    SettingsKeys::speechLanguage.key()})
@@ -237,7 +237,7 @@ TEST_F(MainWindowManagerTest, AClosedMainWindowIsRebuiltWhereTheUserLeftIt)
     first->setGeometry(first->geometry().translated(37, 23).adjusted(0, 0, 70, 50));
     const QRect moved = first->geometry();
     EXPECT_TRUE(first->close());
-    ASSERT_TRUE(defaults().stringForKey(MainWindowManager::frameDefaultsKey).has_value());
+    ASSERT_TRUE(SettingsKeys::mainWindowFrame.optionalValue(defaults()).has_value());
 
     windows.showMainWindow();
     QWidget* second = windows.mainWindow();
@@ -268,7 +268,7 @@ TEST_F(MainWindowManagerTest, SavedFrameThatIsUnreadableOrOffEveryScreenIsNotUse
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.frame);
-        defaults().setString(MainWindowManager::frameDefaultsKey, QString::fromUtf8(entry.frame));
+        defaults().setString(SettingsKeys::mainWindowFrame.key(), QString::fromUtf8(entry.frame));
         manager().showMainWindow();
         QWidget* window = m_manager->mainWindow();
         EXPECT_EQ(window->size(), entry.size);
