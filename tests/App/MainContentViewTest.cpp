@@ -15,6 +15,7 @@
 #include "Audio/MicrophonePreview.h"
 #include "Features/Home/HomeView.h"
 #include "Features/Home/HomeViewModel.h"
+#include "Features/Modes/CustomModeCard.h"
 #include "Features/Modes/ModeSheetState.h"
 #include "Features/Modes/ModesView.h"
 #include "Models/DictationMode.h"

@@ -48,8 +48,11 @@ ModePresetCardView::ModePresetCardView(ModePreset preset, std::function<void()> 
     HoverCursor::pointingHandCursor(this);
     m_name->setFont(Theme::font(font(), nameSize, QFont::Medium));
     m_summary->setFont(Theme::font(font(), summarySize));
-    for (ElidedLabel* label : {m_name, m_summary})
+    for (ElidedLabel* label : {m_name, m_summary}) {
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // Inside a button a label would take the button's text colour.
+        label->setForegroundRole(QPalette::WindowText);
+    }
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_action)
             m_action();

@@ -27,6 +27,8 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QScrollArea>
 #include <QSet>
 #include <QVBoxLayout>
@@ -44,6 +46,7 @@ constexpr int captionSize = 12;
 constexpr int galleryTitleSize = 12;
 constexpr int emptyGalleryTitleSize = 13;
 constexpr double searchBoxOpacity = 0.04;
+constexpr qreal searchBoxRadius = 8;
 const QString emptySymbolName = QStringLiteral("rectangle.stack.sparkles");
 
 QLabel* plainLabel(const QFont& font, QWidget* parent)
@@ -166,7 +169,7 @@ QWidget* ModesView::buildSearchBlock(QWidget* parent)
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
     m_searchBox = new QFrame(m_searchBlock);
-    m_searchBox->setObjectName(QStringLiteral("modesSearchBox"));
+    m_searchBox->installEventFilter(this);
     auto* box = new QHBoxLayout(m_searchBox);
     box->setContentsMargins(10, 7, 10, 7);
     box->setSpacing(6);
@@ -415,6 +418,15 @@ ModeCardView* ModesView::makeCard(const std::shared_ptr<DictationMode>& mode)
 
 bool ModesView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_searchBox && event->type() == QEvent::Paint) {
+        // The box's rounded fill, under the symbol and the field.
+        QPainter painter(m_searchBox);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(m_searchBox->rect()), searchBoxRadius, searchBoxRadius);
+        painter.fillPath(shape, Theme::withOpacity(Theme::primary(palette()), searchBoxOpacity));
+        return false;
+    }
     auto* card = qobject_cast<ModeCardView*>(watched);
     if (card == nullptr || m_cards.value(card->mode()->id()) != card)
         return QWidget::eventFilter(watched, event);
@@ -508,8 +520,7 @@ void ModesView::applyLook()
     setTextColor(m_emptySubtitle, secondary);
     m_searchSymbol->setPixmap(
         SymbolProvider::pixmap(QStringLiteral("magnifyingglass"), searchSymbolSize, tertiary, ratio));
-    m_searchBox->setStyleSheet(QStringLiteral("QFrame#modesSearchBox { background-color: %1; border-radius: 8px; }")
-                                   .arg(Theme::styleSheetColor(Theme::withOpacity(primary, searchBoxOpacity))));
+    m_searchBox->update();
     QPalette field = m_searchField->palette();
     field.setColor(QPalette::Base, Qt::transparent);
     field.setColor(QPalette::Text, primary);

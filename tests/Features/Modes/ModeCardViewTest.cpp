@@ -345,6 +345,20 @@ TEST_F(ModeCardViewTest, HoverShowsTheMenuButtonAndDefaultAndDisabledLooksApply)
     EXPECT_EQ(card->graphicsEffect(), nullptr);
 }
 
+TEST_F(ModeCardViewTest, SummaryIsTertiaryAndNameDefaultInLightAndDark)
+{
+    ModeCardView* card = show(addMode(u("Plain"), 0, false, {"a"}));
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark);
+        m_window->setPalette(dark ? Theme::darkPalette() : Theme::lightPalette());
+        const QColor text = Theme::primary(m_window->palette());
+        const QColor summary = card->summaryLabel()->palette().color(card->summaryLabel()->foregroundRole());
+        EXPECT_EQ(summary.rgb(), text.rgb());
+        EXPECT_NEAR(summary.alphaF(), 0.25, 0.01);
+        EXPECT_EQ(card->nameLabel()->palette().color(card->nameLabel()->foregroundRole()), text);
+    }
+}
+
 TEST_F(ModeCardViewTest, RedrawsWhenTheModeOrABindingChanges)
 {
     auto mode = addMode(u("Draft"), 0, false, {}, {"one.example.com"});
