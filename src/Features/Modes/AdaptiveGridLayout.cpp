@@ -43,6 +43,9 @@ AdaptiveGridLayout::~AdaptiveGridLayout()
 
 void AdaptiveGridLayout::setWidgets(const QList<QWidget*>& widgets)
 {
+    // The same cells again (a refetch that changed nothing here): a move under way goes on.
+    if (widgets == this->widgets())
+        return;
     for (QLayoutItem* item : std::as_const(m_items)) {
         if (!widgets.contains(item->widget()))
             item->widget()->hide();
@@ -164,6 +167,9 @@ void AdaptiveGridLayout::setGeometry(const QRect& rect)
     const QList<QRect> cells = arrange(contentsRect());
     const bool animate = m_animateNext;
     m_animateNext = false;
+    // Laid out again for what the running move already heads to: let it finish.
+    if (!animate && isAnimating() && cells == m_animatedCells)
+        return;
     if (m_animation) {
         m_animation->stop();
         delete m_animation.data();
@@ -188,6 +194,7 @@ void AdaptiveGridLayout::setGeometry(const QRect& rect)
         group->addAnimation(move);
     }
     m_animation = group;
+    m_animatedCells = cells;
     group->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

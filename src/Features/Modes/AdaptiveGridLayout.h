@@ -63,6 +63,8 @@ private:
     QList<QLayoutItem*> m_items;
     bool m_animateNext = false;
     QPointer<QParallelAnimationGroup> m_animation;
+    // Where the running move takes the items.
+    QList<QRect> m_animatedCells;
 };
 
 } // namespace vantu

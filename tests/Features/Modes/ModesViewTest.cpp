@@ -525,14 +525,29 @@ TEST_F(ModesViewTest, TemplateSummariesShowEveryNameOrTheSubtitle)
     EXPECT_EQ(ModePresetCardView::summaryText(ModePreset::bulletNotes), ModePreset(ModePreset::bulletNotes).subtitle());
 }
 
-TEST_F(ModesViewTest, EveryNamedSymbolIsBundled)
+TEST_F(ModesViewTest, EverySymbolTheScreenDrawsIsBundledAndVisible)
 {
-    for (const char* name : {"plus", "ellipsis", "pencil", "pause.circle", "play.circle", "checkmark.seal", "trash",
-                             "globe", "magnifyingglass", "rectangle.stack.sparkles"}) {
-        EXPECT_TRUE(SymbolProvider::contains(QString::fromLatin1(name))) << name;
-    }
+    QStringList names = {u("plus"), u("ellipsis"), u("pencil"), u("pause.circle"), u("play.circle"),
+                         u("checkmark.seal"), u("trash"), u("globe"), u("magnifyingglass"),
+                         u("rectangle.stack.sparkles")};
     for (const ModePreset preset : ModePreset::allCases())
-        EXPECT_TRUE(SymbolProvider::contains(preset.iconName())) << preset.iconName().toStdString();
+        names.append(preset.iconName());
+    const QColor tint(20, 120, 200);
+    const QImage fallback = SymbolProvider::pixmap(u("no.such.symbol"), 24, tint).toImage();
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(SymbolProvider::contains(name));
+        const QImage image = SymbolProvider::pixmap(name, 24, tint).toImage();
+        EXPECT_NE(image, fallback);
+        int painted = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                painted += image.pixelColor(x, y).alpha() >= 64 ? 1 : 0;
+        }
+        // Something visible, not a filled square.
+        EXPECT_GT(painted, 20);
+        EXPECT_LT(painted, 24 * 24 * 9 / 10);
+    }
 }
 
 // The pictures: a person looks at them.
