@@ -46,11 +46,16 @@ const bool g_privateLogs = qputenv("VANTU_LOG_PRIVATE", "1");
 
 QMutex g_logMutex;
 QStringList g_log;
+QtMessageHandler g_otherLogs = nullptr;
 
-void captureDelegateLog(QtMsgType, const QMessageLogContext& context, const QString& message)
+// Keeps the delegate's lines; the others go where they went before.
+void captureDelegateLog(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (QByteArray(context.category) != "ai.vantu.app.AppDelegate")
+    if (QByteArray(context.category) != "ai.vantu.app.AppDelegate") {
+        if (g_otherLogs)
+            g_otherLogs(type, context, message);
         return;
+    }
     QMutexLocker lock(&g_logMutex);
     g_log.append(message);
 }
@@ -110,6 +115,7 @@ protected:
         AudioHardware::setShared(&m_audio);
         clearDelegateLog();
         m_previousHandler = qInstallMessageHandler(&captureDelegateLog);
+        g_otherLogs = m_previousHandler;
     }
 
     void TearDown() override
