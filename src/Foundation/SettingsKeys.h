@@ -149,6 +149,8 @@ struct Data : Key {
     KEY(String, mainWindowFrame, "NSWindow Frame MainWindow")                                              \
     /* set just before an update is installed; the next launch takes it back and opens no window */      \
     KEY(Bool, updaterRelaunchInProgress, "updaterRelaunchInProgress", false)                               \
+    /* set once the settings of the application's former name have been moved over */                 \
+    KEY(Bool, userDefaultsMigratedFromLegacy, "UserDefaultsMigratedFromLegacy", false)                     \
     /* the global shortcut (JSON), and the form an older release kept under another key */                \
     KEY(Data, globalHotkeyShortcut, "globalHotkeyShortcut")                                                \
     KEY(String, legacyToggleRecordingShortcut, "KeyboardShortcuts_toggleRecording")                        \
