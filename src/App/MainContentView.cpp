@@ -9,6 +9,7 @@
 #include "Audio/AudioDeviceListState.h"
 #include "Audio/MicrophonePreview.h"
 #include "Dictation/UpdateGate.h"
+#include "Features/Dictionary/DictionaryView.h"
 #include "Features/Home/HomeView.h"
 #include "Foundation/AppInfo.h"
 #include "Foundation/NotificationCenter.h"
@@ -106,6 +107,12 @@ MainContentView::~MainContentView() = default;
 MainContentView::Neighbours::ScreenFactory MainContentView::homeScreen(ModelContext& context)
 {
     return [&context](QWidget* parent) -> QWidget* { return new HomeView(context, parent); };
+}
+
+MainContentView::Neighbours::ScreenFactory MainContentView::dictionaryScreen(ModelContext& context,
+                                                                             DictionaryViewModel::Neighbours syncMarks)
+{
+    return [&context, syncMarks](QWidget* parent) -> QWidget* { return new DictionaryView(context, syncMarks, parent); };
 }
 
 QWidget* MainContentView::buildSidebar()

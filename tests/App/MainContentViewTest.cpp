@@ -2,6 +2,7 @@
 // permission banner, the forced-update overlay, the microphone indicator over rebuilt windows, and
 // pictures of the whole view.
 #include "App/MainContentView.h"
+#include "Features/Dictionary/DictionaryView.h"
 #include "App/PermissionBanner.h"
 #include "App/PermissionBannerState.h"
 #include "App/PlaceholderPage.h"
@@ -231,6 +232,35 @@ TEST_F(MainContentViewTest, HomeTabShowsTheHomeScreenOverTheStoresMainContext)
     }
     // The screens' reads end before the store closes.
     QThreadPool::globalInstance()->waitForDone();
+}
+
+TEST_F(MainContentViewTest, DictionaryTabShowsANewDictionaryScreenThatReportsToSync)
+{
+    ModelContainer container(vantuSchema(), m_dir.filePath(QStringLiteral("dictionary.store")));
+    QStringList dirtyWords;
+    DictionaryViewModel::Neighbours marks;
+    marks.markWordDirty = [&](const QString& word) { dirtyWords.append(word); };
+    MainContentView::Neighbours neighbours;
+    neighbours.dictionary = MainContentView::dictionaryScreen(container.mainContext(), marks);
+    MainContentView view(m_updates, neighbours);
+    view.resize(1050, 650);
+    view.show();
+    view.setSelectedTab(SidebarTab::dictionary);
+    QPointer<DictionaryView> dictionary = qobject_cast<DictionaryView*>(view.currentScreen());
+    ASSERT_TRUE(dictionary);
+    dictionary->viewModel().setSortOrder(DictionarySortOrder::newestFirst);
+    dictionary->viewModel().setNewWord(QStringLiteral("Kubernetes"));
+    dictionary->submitNewWord();
+    EXPECT_EQ(dirtyWords, QStringList{QStringLiteral("Kubernetes")});
+
+    view.setSelectedTab(SidebarTab::home);
+    EXPECT_TRUE(dictionary.isNull());
+    view.setSelectedTab(SidebarTab::dictionary);
+    dictionary = qobject_cast<DictionaryView*>(view.currentScreen());
+    ASSERT_TRUE(dictionary);
+    // A new screen with its own state.
+    EXPECT_EQ(dictionary->viewModel().sortOrder(), DictionarySortOrder::nameAZ);
+    EXPECT_EQ(dictionary->words().size(), 1);
 }
 
 TEST_F(MainContentViewTest, BannerFollowsThePermissionsAndScreenContext)
