@@ -252,6 +252,11 @@ void DictionaryView::cancelNewWord()
     m_viewModel->setNewWord(QString());
 }
 
+AddWordDialog* DictionaryView::addWordAlert() const
+{
+    return m_alert;
+}
+
 void DictionaryView::presentAddWordAlert()
 {
     if (!m_viewModel->showAddAlert() || m_alert != nullptr)

@@ -87,7 +87,8 @@ public:
     DictionarySearchField* searchField() const { return m_searchField; }
     DictionarySortMenu* sortMenu() const { return m_sortMenu; }
     AddWordButton* addWordButton() const { return m_addWordButton; }
-    AddWordDialog* addWordAlert() const { return m_alert; }
+    // The open prompt, if any.
+    AddWordDialog* addWordAlert() const;
     SidebarResizeHandle* sidebarResizeHandle() const { return m_resizeHandle; }
     QWidget* sidebarColumn() const { return m_sidebarColumn; }
     QVBoxLayout* sidebarLayout() const { return m_sidebarLayout; }
