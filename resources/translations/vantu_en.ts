@@ -595,6 +595,46 @@
         <source></source>
         <translation>Get Started</translation>
     </message>
+    <message id="自訂詞彙">
+        <source></source>
+        <translation>Custom Vocabulary</translation>
+    </message>
+    <message id="加入專有名詞並分類，提升語音辨識準確度">
+        <source></source>
+        <translation>Add proper nouns and sort them into categories to improve recognition accuracy</translation>
+    </message>
+    <message id="搜尋詞彙…">
+        <source></source>
+        <translation>Search words…</translation>
+    </message>
+    <message id="新增單字">
+        <source></source>
+        <translation>Add Word</translation>
+    </message>
+    <message id="輸入詞彙">
+        <source></source>
+        <translation>Enter a word</translation>
+    </message>
+    <message id="新增">
+        <source></source>
+        <translation>Add</translation>
+    </message>
+    <message id="編輯名稱">
+        <source></source>
+        <translation>Rename</translation>
+    </message>
+    <message id="刪除分類">
+        <source></source>
+        <translation>Delete Category</translation>
+    </message>
+    <message id="分類">
+        <source></source>
+        <translation>Category</translation>
+    </message>
+    <message id="未分類">
+        <source></source>
+        <translation>Uncategorized</translation>
+    </message>
     <message id="編輯">
         <source></source>
         <translation>Edit</translation>

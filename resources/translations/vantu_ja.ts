@@ -595,6 +595,46 @@
         <source></source>
         <translation>はじめる</translation>
     </message>
+    <message id="自訂詞彙">
+        <source></source>
+        <translation>カスタム語彙</translation>
+    </message>
+    <message id="加入專有名詞並分類，提升語音辨識準確度">
+        <source></source>
+        <translation>固有名詞を追加して分類し、音声認識の精度を高めます</translation>
+    </message>
+    <message id="搜尋詞彙…">
+        <source></source>
+        <translation>語彙を検索…</translation>
+    </message>
+    <message id="新增單字">
+        <source></source>
+        <translation>単語を追加</translation>
+    </message>
+    <message id="輸入詞彙">
+        <source></source>
+        <translation>語彙を入力</translation>
+    </message>
+    <message id="新增">
+        <source></source>
+        <translation>追加</translation>
+    </message>
+    <message id="編輯名稱">
+        <source></source>
+        <translation>名前を編集</translation>
+    </message>
+    <message id="刪除分類">
+        <source></source>
+        <translation>カテゴリを削除</translation>
+    </message>
+    <message id="分類">
+        <source></source>
+        <translation>カテゴリ</translation>
+    </message>
+    <message id="未分類">
+        <source></source>
+        <translation>未分類</translation>
+    </message>
     <message id="編輯">
         <source></source>
         <translation>編集</translation>

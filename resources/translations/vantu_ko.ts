@@ -595,6 +595,46 @@
         <source></source>
         <translation>시작하기</translation>
     </message>
+    <message id="自訂詞彙">
+        <source></source>
+        <translation>사용자 지정 어휘</translation>
+    </message>
+    <message id="加入專有名詞並分類，提升語音辨識準確度">
+        <source></source>
+        <translation>고유 명사를 추가하고 분류하여 음성 인식 정확도를 높이세요</translation>
+    </message>
+    <message id="搜尋詞彙…">
+        <source></source>
+        <translation>어휘 검색…</translation>
+    </message>
+    <message id="新增單字">
+        <source></source>
+        <translation>단어 추가</translation>
+    </message>
+    <message id="輸入詞彙">
+        <source></source>
+        <translation>어휘 입력</translation>
+    </message>
+    <message id="新增">
+        <source></source>
+        <translation>추가</translation>
+    </message>
+    <message id="編輯名稱">
+        <source></source>
+        <translation>이름 편집</translation>
+    </message>
+    <message id="刪除分類">
+        <source></source>
+        <translation>카테고리 삭제</translation>
+    </message>
+    <message id="分類">
+        <source></source>
+        <translation>카테고리</translation>
+    </message>
+    <message id="未分類">
+        <source></source>
+        <translation>미분류</translation>
+    </message>
     <message id="編輯">
         <source></source>
         <translation>편집</translation>

@@ -595,6 +595,46 @@
         <source></source>
         <translation>开始使用</translation>
     </message>
+    <message id="自訂詞彙">
+        <source></source>
+        <translation>自定义词汇</translation>
+    </message>
+    <message id="加入專有名詞並分類，提升語音辨識準確度">
+        <source></source>
+        <translation>加入专有名词并分类，提升语音识别准确度</translation>
+    </message>
+    <message id="搜尋詞彙…">
+        <source></source>
+        <translation>搜索词汇…</translation>
+    </message>
+    <message id="新增單字">
+        <source></source>
+        <translation>添加单词</translation>
+    </message>
+    <message id="輸入詞彙">
+        <source></source>
+        <translation>输入词汇</translation>
+    </message>
+    <message id="新增">
+        <source></source>
+        <translation>添加</translation>
+    </message>
+    <message id="編輯名稱">
+        <source></source>
+        <translation>编辑名称</translation>
+    </message>
+    <message id="刪除分類">
+        <source></source>
+        <translation>删除分类</translation>
+    </message>
+    <message id="分類">
+        <source></source>
+        <translation>分类</translation>
+    </message>
+    <message id="未分類">
+        <source></source>
+        <translation>未分类</translation>
+    </message>
     <message id="編輯">
         <source></source>
         <translation>编辑</translation>

@@ -9,6 +9,7 @@
 #include "Audio/AudioDeviceListState.h"
 #include "Audio/MicrophonePreview.h"
 #include "Dictation/UpdateGate.h"
+#include "Features/Dictionary/DictionaryView.h"
 #include "Features/Home/HomeView.h"
 #include "Features/Modes/ModeSheetState.h"
 #include "Features/Modes/ModesView.h"
@@ -116,6 +117,12 @@ MainContentView::Neighbours::ModeSheetFactory MainContentView::modesScreen(Model
     return [&context](ModeSheetState& modeSheet, QWidget* parent) -> QWidget* {
         return new ModesView(context, modeSheet, parent);
     };
+}
+
+MainContentView::Neighbours::ScreenFactory MainContentView::dictionaryScreen(ModelContext& context,
+                                                                             DictionaryViewModel::Neighbours syncMarks)
+{
+    return [&context, syncMarks](QWidget* parent) -> QWidget* { return new DictionaryView(context, syncMarks, parent); };
 }
 
 QWidget* MainContentView::buildSidebar()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/SidebarTab.h"
+#include "Features/Dictionary/DictionaryViewModel.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -57,6 +58,9 @@ public:
     static Neighbours::ScreenFactory homeScreen(ModelContext& context);
     // The modes tab's screen: a ModesView over the store's main context, made anew at each switch.
     static Neighbours::ModeSheetFactory modesScreen(ModelContext& context);
+    // The dictionary tab's screen: a DictionaryView over the store's main context whose edits are
+    // reported through `syncMarks` (the sync manager's marks), made anew at each switch.
+    static Neighbours::ScreenFactory dictionaryScreen(ModelContext& context, DictionaryViewModel::Neighbours syncMarks);
 
     static constexpr int sidebarWidth = 220;
     static constexpr int topBand = 52;

@@ -147,6 +147,8 @@ struct Data : Key {
     KEY(Bool, onboardingCompleted, "onboardingCompleted", false)                                           \
     /* the main window's frame: "x y w h screen" */                                                       \
     KEY(String, mainWindowFrame, "NSWindow Frame MainWindow")                                              \
+    /* the width of the dictionary's category sidebar, in pixels */                                       \
+    KEY(Double, dictionarySidebarWidth, "dictionarySidebarWidth", 170.0)                                    \
     /* set just before an update is installed; the next launch takes it back and opens no window */      \
     KEY(Bool, updaterRelaunchInProgress, "updaterRelaunchInProgress", false)                               \
     /* set once the settings of the application's former name have been moved over */                 \

@@ -13,6 +13,7 @@
 #include "Audio/AudioDeviceListState.h"
 #include "Audio/AudioDeviceManager.h"
 #include "Audio/MicrophonePreview.h"
+#include "Features/Dictionary/DictionaryView.h"
 #include "Features/Home/HomeView.h"
 #include "Features/Home/HomeViewModel.h"
 #include "Features/Modes/CustomModeCard.h"
@@ -263,6 +264,35 @@ TEST_F(MainContentViewTest, ModesTabShowsANewModesScreenOnTheViewsSheetEachTimeI
     ASSERT_TRUE(modes);
     // Built anew: the blank mode, with no sheet open, is a card of the grid.
     EXPECT_EQ(modes->shownModeCards().size(), 1);
+}
+
+TEST_F(MainContentViewTest, DictionaryTabShowsANewDictionaryScreenThatReportsToSync)
+{
+    ModelContainer container(vantuSchema(), m_dir.filePath(QStringLiteral("dictionary.store")));
+    QStringList dirtyWords;
+    DictionaryViewModel::Neighbours marks;
+    marks.markWordDirty = [&](const QString& word) { dirtyWords.append(word); };
+    MainContentView::Neighbours neighbours;
+    neighbours.dictionary = MainContentView::dictionaryScreen(container.mainContext(), marks);
+    MainContentView view(m_updates, neighbours);
+    view.resize(1050, 650);
+    view.show();
+    view.setSelectedTab(SidebarTab::dictionary);
+    QPointer<DictionaryView> dictionary = qobject_cast<DictionaryView*>(view.currentScreen());
+    ASSERT_TRUE(dictionary);
+    dictionary->viewModel().setSortOrder(DictionarySortOrder::newestFirst);
+    dictionary->viewModel().setNewWord(QStringLiteral("Kubernetes"));
+    dictionary->submitNewWord();
+    EXPECT_EQ(dirtyWords, QStringList{QStringLiteral("Kubernetes")});
+
+    view.setSelectedTab(SidebarTab::home);
+    EXPECT_TRUE(dictionary.isNull());
+    view.setSelectedTab(SidebarTab::dictionary);
+    dictionary = qobject_cast<DictionaryView*>(view.currentScreen());
+    ASSERT_TRUE(dictionary);
+    // A new screen with its own state.
+    EXPECT_EQ(dictionary->viewModel().sortOrder(), DictionarySortOrder::nameAZ);
+    EXPECT_EQ(dictionary->words().size(), 1);
 }
 
 TEST_F(MainContentViewTest, BannerFollowsThePermissionsAndScreenContext)

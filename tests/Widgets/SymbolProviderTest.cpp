@@ -22,7 +22,8 @@ const QStringList viewSymbolNames = {
     "rectangle.stack", "person.circle", "gearshape", "wave.3.right", "mic.fill", "airpods", "chevron.up",
     "chevron.down", "rectangle.portrait.and.arrow.right", "arrow.triangle.2.circlepath", "magnifyingglass",
     "xmark.circle.fill", "circle", "checkmark.circle.fill", "mic", "hourglass", "bolt", "calendar",
-    "plus.circle", "globe"};
+    "plus.circle", "globe", "arrow.up", "arrow.down", "plus", "tray", "tray.full", "folder", "person.fill",
+    "tag.fill", "building.2.fill", "wrench.fill", "map.fill", "folder.fill"};
 
 struct Coverage {
     int painted = 0;

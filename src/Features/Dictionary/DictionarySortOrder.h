@@ -27,7 +27,7 @@ public:
 
     friend bool operator==(DictionarySortOrder a, DictionarySortOrder b) { return a.m_value == b.m_value; }
     friend bool operator!=(DictionarySortOrder a, DictionarySortOrder b) { return a.m_value != b.m_value; }
-    friend size_t qHash(DictionarySortOrder order, size_t seed = 0) { return qHash(int(order.m_value), seed); }
+    friend size_t qHash(DictionarySortOrder order, size_t seed = 0) { return ::qHash(int(order.m_value), seed); }
 
 private:
     Value m_value;
