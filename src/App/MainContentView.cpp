@@ -10,6 +10,7 @@
 #include "Audio/MicrophonePreview.h"
 #include "Dictation/UpdateGate.h"
 #include "Features/Home/HomeView.h"
+#include "Features/Settings/SettingsViewModel.h"
 #include "Foundation/AppInfo.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/NotificationNames.h"
@@ -54,7 +55,8 @@ MainContentView::MainContentView(UpdateGate& updates, Neighbours neighbours, QWi
       m_neighbours(std::move(neighbours)),
       m_micPreview(new MicrophonePreview(this)),
       m_deviceState(new AudioDeviceListState(this)),
-      m_permissionState(new PermissionBannerState(this))
+      m_permissionState(new PermissionBannerState(this)),
+      m_settingsViewModel(new SettingsViewModel(this))
 {
     setMinimumSize(minimumWindowSize);
     auto* row = new QHBoxLayout(this);
@@ -275,7 +277,12 @@ void MainContentView::updateForceUpdateOverlay(bool requiredChanged)
     if (required == static_cast<bool>(m_forceUpdateOverlay))
         return;
     if (!required) {
-        delete m_forceUpdateOverlay.data();
+        // An overlay leaves as it likes (fading out) once closed; one made for a later requirement
+        // is a new one.
+        QWidget* leaving = m_forceUpdateOverlay;
+        m_forceUpdateOverlay = nullptr;
+        leaving->setAttribute(Qt::WA_DeleteOnClose);
+        leaving->close();
         return;
     }
     QWidget* overlay = m_neighbours.forceUpdateOverlay ? m_neighbours.forceUpdateOverlay(this) : nullptr;

@@ -16,6 +16,7 @@ class MicrophonePreview;
 class ModelContext;
 class PermissionBanner;
 class PermissionBannerState;
+class SettingsViewModel;
 class SidebarButton;
 class SidebarFooter;
 class SidebarMicIndicator;
@@ -46,7 +47,8 @@ public:
         // Laid over the whole window, always present: it shows itself while a sheet is open.
         // Absent: no mode sheet.
         ScreenFactory modeSheetOverlay;
-        // Laid over everything while an update is required.
+        // Laid over everything while an update is required. Closed, with Qt::WA_DeleteOnClose set,
+        // once it is no longer: it may fade out before it goes.
         ScreenFactory forceUpdateOverlay;
         // Closes the mode editor and the preset preview; called when an update becomes required.
         std::function<void()> closeModeSheets;
@@ -81,6 +83,7 @@ public:
     QLabel* betaBadge() const { return m_betaBadge; }
     MicrophonePreview& micPreview() const { return *m_micPreview; }
     AudioDeviceListState& audioDeviceState() const { return *m_deviceState; }
+    SettingsViewModel& settingsViewModel() const { return *m_settingsViewModel; }
 
 Q_SIGNALS:
     void selectedTabChanged();
@@ -107,6 +110,7 @@ private:
     MicrophonePreview* m_micPreview;
     AudioDeviceListState* m_deviceState;
     PermissionBannerState* m_permissionState;
+    SettingsViewModel* m_settingsViewModel;
 
     QList<SidebarButton*> m_buttons;
     QLabel* m_logo = nullptr;

@@ -121,6 +121,14 @@ void UpdateManager::setIsDialogVisible(bool visible)
     Q_EMIT isDialogVisibleChanged();
 }
 
+void UpdateManager::resetFinishedCheck()
+{
+    if (!m_updateCheckState.is(UpdateCheckState::Kind::upToDate) && !m_updateCheckState.is(UpdateCheckState::Kind::error))
+        return;
+    m_dismissTimer->stop();
+    setUpdateCheckState(UpdateCheckState::idle());
+}
+
 void UpdateManager::setIdleAccumulator(double seconds)
 {
     if (seconds == m_idleAccumulator)

@@ -22,7 +22,7 @@ const QStringList viewSymbolNames = {
     "rectangle.stack", "person.circle", "gearshape", "wave.3.right", "mic.fill", "airpods", "chevron.up",
     "chevron.down", "rectangle.portrait.and.arrow.right", "arrow.triangle.2.circlepath", "magnifyingglass",
     "xmark.circle.fill", "circle", "checkmark.circle.fill", "mic", "hourglass", "bolt", "calendar",
-    "plus.circle", "globe"};
+    "plus.circle", "globe", "paintbrush"};
 
 struct Coverage {
     int painted = 0;
