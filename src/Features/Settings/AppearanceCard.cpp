@@ -36,8 +36,8 @@ AppearanceCard::AppearanceCard(AppearanceMode mode, bool isSelected, std::functi
     setText(captionText());
     connect(this, &QAbstractButton::clicked, this, [this] {
         // From a copy: the action may replace the tile.
-        if (const std::function<void()> action = m_action)
-            action();
+        if (const std::function<void()> run = m_action)
+            run();
     });
 }
 

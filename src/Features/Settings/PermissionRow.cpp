@@ -32,8 +32,8 @@ PermissionRow::PermissionRow(QString titleKey, bool granted, std::function<void(
     HoverCursor::pointingHandCursor(m_button);
     connect(m_button, &QPushButton::clicked, this, [this] {
         // From a copy: the action may change the row.
-        if (const std::function<void()> action = m_action)
-            action();
+        if (const std::function<void()> run = m_action)
+            run();
     });
     retranslate();
     setGranted(granted);
