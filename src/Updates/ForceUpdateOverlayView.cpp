@@ -90,7 +90,9 @@ ForceUpdateOverlayView::ForceUpdateOverlayView(UpdateManager& updates, QString r
     connect(m_fadeTimer, &Timer::timeout, this, &ForceUpdateOverlayView::advanceFade);
 
     m_card->setObjectName(QStringLiteral("forceUpdateCard"));
-    m_card->setAttribute(Qt::WA_StyledBackground);
+    // Its rounded background is painted here: a style sheet would give its texts the application's
+    // palette instead of the window's.
+    m_card->installEventFilter(this);
     m_card->setFixedWidth(cardWidth);
     m_card->setGraphicsEffect(shadow(0.25, 30, QPointF(0, 10), m_card));
 
@@ -179,12 +181,13 @@ void ForceUpdateOverlayView::showState()
 void ForceUpdateOverlayView::applyLook()
 {
     const QPalette& colors = palette();
-    m_card->setStyleSheet(QStringLiteral("#forceUpdateCard { background-color: %1; border-radius: %2px; }")
-                              .arg(Theme::styleSheetColor(colors.color(QPalette::Window)))
-                              .arg(cardRadius));
+    m_card->update();
     const QPixmap icon = roundedIcon(devicePixelRatioF());
     m_icon->setPixmap(icon);
     m_icon->setVisible(!icon.isNull());
+    QPalette primary = m_title->palette();
+    primary.setColor(QPalette::WindowText, Theme::primary(colors));
+    m_title->setPalette(primary);
     for (QLabel* label : {m_message, m_progressLabel}) {
         QPalette secondary = label->palette();
         secondary.setColor(QPalette::WindowText, Theme::secondary(colors));
@@ -212,6 +215,18 @@ void ForceUpdateOverlayView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Theme::withOpacity(Qt::black, 0.4));
+}
+
+bool ForceUpdateOverlayView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_card && event->type() == QEvent::Paint) {
+        QPainter painter(m_card);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(palette().color(QPalette::Window));
+        painter.drawRoundedRect(QRectF(m_card->rect()), cardRadius, cardRadius);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ForceUpdateOverlayView::resizeEvent(QResizeEvent* event)
