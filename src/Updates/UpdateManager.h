@@ -53,7 +53,7 @@ public:
 
     // The process's manager: the running version from AppInfo::version(), the standard user
     // defaults, the shared clock, notifier and crash reporter; no updater until the application
-    // sets one.
+    // sets one. Its dialog is the shared UpdateWindowManager's.
     static UpdateManager& shared();
 
     // `updater` (not owned; may be null) gets this manager as its delegate. An empty

@@ -77,6 +77,16 @@ UpdateWindowManager::~UpdateWindowManager()
     }
 }
 
+QWidget* UpdateWindowManager::window() const
+{
+    return m_window;
+}
+
+UpdateDialogView* UpdateWindowManager::dialogView() const
+{
+    return m_view;
+}
+
 void UpdateWindowManager::showUpdateDialog()
 {
     m_updates.setIsDialogVisible(true);

@@ -39,8 +39,8 @@ public:
     void closeDialog();
 
     // The dialog's window while it exists; none after every close.
-    QWidget* window() const { return m_window; }
-    UpdateDialogView* dialogView() const { return m_view; }
+    QWidget* window() const;
+    UpdateDialogView* dialogView() const;
 
     // Gives `window` the palette of the appearance choice ("淺色", "深色", else the desktop's).
     void applyAppearance(QWidget& window) const;

@@ -162,6 +162,18 @@ INSTANTIATE_TEST_SUITE_P(
                                 "目前版本 1.4.2 已不再支援，請更新至 9.0<b>x</b> 以繼續使用 Vantu。"}),
     [](const testing::TestParamInfo<MessageCase>& testCase) { return std::string(testCase.param.name); });
 
+TEST_F(ForceUpdateOverlayTest, TextsFollowTheSpeechLanguage)
+{
+    manager->checkForceUpdate(QStringLiteral("2.0.0"));
+    ForceUpdateOverlayView& view = cover(QStringLiteral("1.4.2"));
+    SettingsKeys::speechLanguage.set(UserDefaults::standard(), QStringLiteral("en"));
+    EXPECT_EQ(view.titleLabel()->text(), QStringLiteral("A New Version Is Available"));
+    EXPECT_EQ(view.messageLabel()->text(),
+              QStringLiteral("Version 1.4.2 is no longer supported. Update to 2.0.0 to keep using Vantu."));
+    SettingsKeys::speechLanguage.remove(UserDefaults::standard());
+    EXPECT_EQ(view.titleLabel()->text(), QStringLiteral("有新版本可用"));
+}
+
 TEST_F(ForceUpdateOverlayTest, ReadyBeforeAppearingStartsNoCheckAndOffersTheRestart)
 {
     manager->checkForceUpdate(QStringLiteral("2.0.0"));

@@ -396,6 +396,7 @@ TEST_F(UpdateDialogTest, ALongErrorEndsAfterTwoLines)
     const QRect message = view.messageLabel()->geometry();
     EXPECT_LE(message.bottom(), view.actionButton()->geometry().top());
     EXPECT_GE(message.top(), view.titleLabel()->geometry().bottom());
+    EXPECT_FALSE(test::saveScreenshot(*windows->window(), QStringLiteral("update_dialog_error_long_light")).isEmpty());
 
     // Short texts and a text of exactly two lines are left whole.
     const QFont font = view.messageLabel()->font();
@@ -407,6 +408,20 @@ TEST_F(UpdateDialogTest, ALongErrorEndsAfterTwoLines)
     const QStringList cut = UpdateDialogView::limitToLines(unbroken, font, 324, 2).split(u'\n');
     ASSERT_EQ(cut.size(), 2);
     EXPECT_TRUE(cut.last().endsWith(QChar(0x2026)));
+}
+
+TEST_F(UpdateDialogTest, TextsFollowTheSpeechLanguageWhileOpen)
+{
+    UpdateDialogView& view = openDialog();
+    reach(Kind::upToDate);
+    SettingsKeys::speechLanguage.set(UserDefaults::standard(), QStringLiteral("en"));
+    EXPECT_EQ(view.titleLabel()->text(), QStringLiteral("You're Up to Date"));
+    EXPECT_EQ(view.messageLabel()->text(), QStringLiteral("Vantu %1 is the latest version.").arg(AppInfo::version()));
+    EXPECT_EQ(view.actionButton()->text(), QStringLiteral("OK"));
+    SettingsKeys::speechLanguage.set(UserDefaults::standard(), QStringLiteral("ja"));
+    EXPECT_EQ(view.titleLabel()->text(), QStringLiteral("最新バージョンです"));
+    SettingsKeys::speechLanguage.remove(UserDefaults::standard());
+    EXPECT_EQ(view.titleLabel()->text(), QStringLiteral("已是最新版本"));
 }
 
 TEST_F(UpdateDialogTest, AnErrorTextIsNeverReadAsMarkup)
