@@ -23,6 +23,7 @@ TEST(AppearanceMode, CasesInOrderWithTheirRawValues)
 }
 
 struct StoredCase {
+    const char* name;
     const char* stored;
     std::optional<AppearanceMode::Case> mode;
     bool darkOnLightDesktop;
@@ -48,17 +49,18 @@ TEST_P(StoredAppearance, MatchesExactlyAndPicksTheLook)
 
 INSTANTIATE_TEST_SUITE_P(
     Values, StoredAppearance,
-    testing::Values(StoredCase{"系統", AppearanceMode::system, false, true},
-                    StoredCase{"淺色", AppearanceMode::light, false, false},
-                    StoredCase{"深色", AppearanceMode::dark, true, true},
+    testing::Values(StoredCase{"System", "系統", AppearanceMode::system, false, true},
+                    StoredCase{"Light", "淺色", AppearanceMode::light, false, false},
+                    StoredCase{"Dark", "深色", AppearanceMode::dark, true, true},
                     // Anything else follows the desktop, like "系統", and is no mode.
-                    StoredCase{"", std::nullopt, false, true},
-                    StoredCase{"深色 ", std::nullopt, false, true},
-                    StoredCase{"dark", std::nullopt, false, true},
-                    StoredCase{"深", std::nullopt, false, true},
+                    StoredCase{"Empty", "", std::nullopt, false, true},
+                    StoredCase{"TrailingSpace", "深色 ", std::nullopt, false, true},
+                    StoredCase{"English", "dark", std::nullopt, false, true},
+                    StoredCase{"Partial", "深", std::nullopt, false, true},
                     // Simplified spellings are other strings.
-                    StoredCase{"系统", std::nullopt, false, true},
-                    StoredCase{"浅色", std::nullopt, false, true}));
+                    StoredCase{"SimplifiedSystem", "系统", std::nullopt, false, true},
+                    StoredCase{"SimplifiedLight", "浅色", std::nullopt, false, true}),
+    [](const testing::TestParamInfo<StoredCase>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace
 } // namespace vantu
