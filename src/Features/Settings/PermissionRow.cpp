@@ -2,12 +2,13 @@
 
 #include "Localization/Localized.h"
 #include "Widgets/HoverCursor.h"
-#include "Widgets/SymbolProvider.h"
 #include "Widgets/Theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 
 namespace vantu {
@@ -61,8 +62,22 @@ void PermissionRow::retranslate()
 
 void PermissionRow::applyLook()
 {
-    m_check->setPixmap(SymbolProvider::pixmap(QStringLiteral("checkmark"), checkPixelSize, checkColor(palette()),
-                                              devicePixelRatioF()));
+    // The "checkmark" symbol's stroke, drawn semibold: the symbol's own hairline at 12 pixels is
+    // too faint to read as a granted mark.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap check(QSize(checkPixelSize, checkPixelSize) * ratio);
+    check.setDevicePixelRatio(ratio);
+    check.fill(Qt::transparent);
+    QPainter painter(&check);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(checkColor(palette()), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const qreal unit = checkPixelSize / 24.0;
+    QPainterPath path(QPointF(5, 12.5) * unit);
+    path.lineTo(QPointF(9.5, 17.5) * unit);
+    path.lineTo(QPointF(19, 7) * unit);
+    painter.drawPath(path);
+    painter.end();
+    m_check->setPixmap(check);
 }
 
 void PermissionRow::changeEvent(QEvent* event)
