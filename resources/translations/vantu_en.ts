@@ -650,6 +650,65 @@
     <message id="深色">
         <source></source>
         <translation>Dark</translation>
+    <message id="編輯">
+        <source></source>
+        <translation>Edit</translation>
+    </message>
+    <message id="停用">
+        <source></source>
+        <translation>Disable</translation>
+    </message>
+    <message id="啟用">
+        <source></source>
+        <translation>Enable</translation>
+    </message>
+    <message id="設為預設">
+        <source></source>
+        <translation>Set as Default</translation>
+    </message>
+    <message id="取消預設">
+        <source></source>
+        <translation>Remove Default</translation>
+    </message>
+    <message id="刪除">
+        <source></source>
+        <translation>Delete</translation>
+    </message>
+    <message id="確定要刪除「%1」？">
+        <source></source>
+        <translation>Delete “%1”?</translation>
+    </message>
+    <message id="+%1">
+        <source></source>
+        <translation>+%1</translation>
+    </message>
+    <message id="搜尋模式…">
+        <source></source>
+        <translation>Search modes…</translation>
+    </message>
+    <message id="為不同場景設定專屬的語氣、格式與用語">
+        <source></source>
+        <translation>Give each situation its own tone, format and wording</translation>
+    </message>
+    <message id="從模板快速開始">
+        <source></source>
+        <translation>Get started with a template</translation>
+    </message>
+    <message id="從模板建立">
+        <source></source>
+        <translation>Create from a template</translation>
+    </message>
+    <message id="自訂模式">
+        <source></source>
+        <translation>Custom Mode</translation>
+    </message>
+    <message id="依場景自訂你的語音輸入風格">
+        <source></source>
+        <translation>Tailor your dictation style to each situation</translation>
+    </message>
+    <message id="為不同 App 或情境設定專屬的語氣、格式與用語">
+        <source></source>
+        <translation>Give each app or situation its own tone, format and wording</translation>
     </message>
 </context>
 </TS>

@@ -650,6 +650,65 @@
     <message id="深色">
         <source></source>
         <translation>ダーク</translation>
+    <message id="編輯">
+        <source></source>
+        <translation>編集</translation>
+    </message>
+    <message id="停用">
+        <source></source>
+        <translation>無効にする</translation>
+    </message>
+    <message id="啟用">
+        <source></source>
+        <translation>有効にする</translation>
+    </message>
+    <message id="設為預設">
+        <source></source>
+        <translation>デフォルトに設定</translation>
+    </message>
+    <message id="取消預設">
+        <source></source>
+        <translation>デフォルトを解除</translation>
+    </message>
+    <message id="刪除">
+        <source></source>
+        <translation>削除</translation>
+    </message>
+    <message id="確定要刪除「%1」？">
+        <source></source>
+        <translation>「%1」を削除しますか？</translation>
+    </message>
+    <message id="+%1">
+        <source></source>
+        <translation>+%1</translation>
+    </message>
+    <message id="搜尋模式…">
+        <source></source>
+        <translation>モードを検索…</translation>
+    </message>
+    <message id="為不同場景設定專屬的語氣、格式與用語">
+        <source></source>
+        <translation>場面ごとに専用の口調・書式・用語を設定</translation>
+    </message>
+    <message id="從模板快速開始">
+        <source></source>
+        <translation>テンプレートからすぐに始める</translation>
+    </message>
+    <message id="從模板建立">
+        <source></source>
+        <translation>テンプレートから作成</translation>
+    </message>
+    <message id="自訂模式">
+        <source></source>
+        <translation>カスタムモード</translation>
+    </message>
+    <message id="依場景自訂你的語音輸入風格">
+        <source></source>
+        <translation>場面に合わせて音声入力のスタイルをカスタマイズ</translation>
+    </message>
+    <message id="為不同 App 或情境設定專屬的語氣、格式與用語">
+        <source></source>
+        <translation>アプリや場面ごとに専用の口調・書式・用語を設定</translation>
     </message>
 </context>
 </TS>

@@ -650,6 +650,65 @@
     <message id="深色">
         <source></source>
         <translation>다크</translation>
+    <message id="編輯">
+        <source></source>
+        <translation>편집</translation>
+    </message>
+    <message id="停用">
+        <source></source>
+        <translation>비활성화</translation>
+    </message>
+    <message id="啟用">
+        <source></source>
+        <translation>활성화</translation>
+    </message>
+    <message id="設為預設">
+        <source></source>
+        <translation>기본값으로 설정</translation>
+    </message>
+    <message id="取消預設">
+        <source></source>
+        <translation>기본값 해제</translation>
+    </message>
+    <message id="刪除">
+        <source></source>
+        <translation>삭제</translation>
+    </message>
+    <message id="確定要刪除「%1」？">
+        <source></source>
+        <translation>‘%1’을(를) 삭제할까요?</translation>
+    </message>
+    <message id="+%1">
+        <source></source>
+        <translation>+%1</translation>
+    </message>
+    <message id="搜尋模式…">
+        <source></source>
+        <translation>모드 검색…</translation>
+    </message>
+    <message id="為不同場景設定專屬的語氣、格式與用語">
+        <source></source>
+        <translation>상황마다 전용 어조, 형식, 용어를 설정하세요</translation>
+    </message>
+    <message id="從模板快速開始">
+        <source></source>
+        <translation>템플릿으로 빠르게 시작하기</translation>
+    </message>
+    <message id="從模板建立">
+        <source></source>
+        <translation>템플릿으로 만들기</translation>
+    </message>
+    <message id="自訂模式">
+        <source></source>
+        <translation>사용자 지정 모드</translation>
+    </message>
+    <message id="依場景自訂你的語音輸入風格">
+        <source></source>
+        <translation>상황에 맞게 음성 입력 스타일을 맞춤 설정하세요</translation>
+    </message>
+    <message id="為不同 App 或情境設定專屬的語氣、格式與用語">
+        <source></source>
+        <translation>앱이나 상황마다 전용 어조, 형식, 용어를 설정하세요</translation>
     </message>
 </context>
 </TS>

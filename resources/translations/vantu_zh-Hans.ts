@@ -650,6 +650,65 @@
     <message id="深色">
         <source></source>
         <translation>深色</translation>
+    <message id="編輯">
+        <source></source>
+        <translation>编辑</translation>
+    </message>
+    <message id="停用">
+        <source></source>
+        <translation>停用</translation>
+    </message>
+    <message id="啟用">
+        <source></source>
+        <translation>启用</translation>
+    </message>
+    <message id="設為預設">
+        <source></source>
+        <translation>设为默认</translation>
+    </message>
+    <message id="取消預設">
+        <source></source>
+        <translation>取消默认</translation>
+    </message>
+    <message id="刪除">
+        <source></source>
+        <translation>删除</translation>
+    </message>
+    <message id="確定要刪除「%1」？">
+        <source></source>
+        <translation>确定要删除“%1”吗？</translation>
+    </message>
+    <message id="+%1">
+        <source></source>
+        <translation>+%1</translation>
+    </message>
+    <message id="搜尋模式…">
+        <source></source>
+        <translation>搜索模式…</translation>
+    </message>
+    <message id="為不同場景設定專屬的語氣、格式與用語">
+        <source></source>
+        <translation>为不同场景设置专属的语气、格式与用语</translation>
+    </message>
+    <message id="從模板快速開始">
+        <source></source>
+        <translation>从模板快速开始</translation>
+    </message>
+    <message id="從模板建立">
+        <source></source>
+        <translation>从模板创建</translation>
+    </message>
+    <message id="自訂模式">
+        <source></source>
+        <translation>自定义模式</translation>
+    </message>
+    <message id="依場景自訂你的語音輸入風格">
+        <source></source>
+        <translation>按场景自定义你的语音输入风格</translation>
+    </message>
+    <message id="為不同 App 或情境設定專屬的語氣、格式與用語">
+        <source></source>
+        <translation>为不同 App 或情境设置专属的语气、格式与用语</translation>
     </message>
 </context>
 </TS>

@@ -10,6 +10,8 @@
 #include "Audio/MicrophonePreview.h"
 #include "Dictation/UpdateGate.h"
 #include "Features/Home/HomeView.h"
+#include "Features/Modes/ModeSheetState.h"
+#include "Features/Modes/ModesView.h"
 #include "Features/Settings/SettingsViewModel.h"
 #include "Foundation/AppInfo.h"
 #include "Foundation/NotificationCenter.h"
@@ -56,6 +58,7 @@ MainContentView::MainContentView(UpdateGate& updates, Neighbours neighbours, QWi
       m_micPreview(new MicrophonePreview(this)),
       m_deviceState(new AudioDeviceListState(this)),
       m_permissionState(new PermissionBannerState(this)),
+      m_modeSheet(new ModeSheetState(this)),
       m_settingsViewModel(new SettingsViewModel(this))
 {
     setMinimumSize(minimumWindowSize);
@@ -70,7 +73,7 @@ MainContentView::MainContentView(UpdateGate& updates, Neighbours neighbours, QWi
     row->addWidget(buildDetail(), 1);
 
     if (m_neighbours.modeSheetOverlay) {
-        m_modeSheetOverlay = m_neighbours.modeSheetOverlay(this);
+        m_modeSheetOverlay = m_neighbours.modeSheetOverlay(*m_modeSheet, this);
         if (m_modeSheetOverlay)
             m_modeSheetOverlay->show();
     }
@@ -108,6 +111,13 @@ MainContentView::~MainContentView() = default;
 MainContentView::Neighbours::ScreenFactory MainContentView::homeScreen(ModelContext& context)
 {
     return [&context](QWidget* parent) -> QWidget* { return new HomeView(context, parent); };
+}
+
+MainContentView::Neighbours::ModeSheetFactory MainContentView::modesScreen(ModelContext& context)
+{
+    return [&context](ModeSheetState& modeSheet, QWidget* parent) -> QWidget* {
+        return new ModesView(context, modeSheet, parent);
+    };
 }
 
 QWidget* MainContentView::buildSidebar()
@@ -241,7 +251,10 @@ void MainContentView::rebuildScreen()
     case SidebarTab::home: factory = &m_neighbours.home; break;
     case SidebarTab::history: factory = &m_neighbours.history; break;
     case SidebarTab::dictionary: factory = &m_neighbours.dictionary; break;
-    case SidebarTab::modes: factory = &m_neighbours.modes; break;
+    case SidebarTab::modes:
+        if (m_neighbours.modes)
+            screen = m_neighbours.modes(*m_modeSheet, m_screenArea);
+        break;
     case SidebarTab::account: factory = &m_neighbours.account; break;
     case SidebarTab::settings:
         if (m_neighbours.settings)
@@ -272,8 +285,10 @@ void MainContentView::updateBanner()
 void MainContentView::updateForceUpdateOverlay(bool requiredChanged)
 {
     const bool required = m_updates.isUpdateRequired();
-    if (required && requiredChanged && m_neighbours.closeModeSheets)
-        m_neighbours.closeModeSheets();
+    if (required && requiredChanged) {
+        m_modeSheet->setEditingMode(nullptr);
+        m_modeSheet->setPreviewingPreset(std::nullopt);
+    }
     if (required == static_cast<bool>(m_forceUpdateOverlay))
         return;
     if (!required) {

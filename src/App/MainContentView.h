@@ -13,6 +13,7 @@ namespace vantu {
 
 class AudioDeviceListState;
 class MicrophonePreview;
+class ModeSheetState;
 class ModelContext;
 class PermissionBanner;
 class PermissionBannerState;
@@ -38,24 +39,26 @@ class MainContentView : public QWidget {
 public:
     struct Neighbours {
         using ScreenFactory = std::function<QWidget*(QWidget* parent)>;
+        // A screen or overlay that opens and closes the view's mode sheets.
+        using ModeSheetFactory = std::function<QWidget*(ModeSheetState& modeSheet, QWidget* parent)>;
         ScreenFactory home;
         ScreenFactory history;
         ScreenFactory dictionary;
-        ScreenFactory modes;
+        ModeSheetFactory modes;
         ScreenFactory account;
         std::function<QWidget*(MicrophonePreview& preview, AudioDeviceListState& devices, QWidget* parent)> settings;
         // Laid over the whole window, always present: it shows itself while a sheet is open.
         // Absent: no mode sheet.
-        ScreenFactory modeSheetOverlay;
+        ModeSheetFactory modeSheetOverlay;
         // Laid over everything while an update is required. Closed, with Qt::WA_DeleteOnClose set,
         // once it is no longer: it may fade out before it goes.
         ScreenFactory forceUpdateOverlay;
-        // Closes the mode editor and the preset preview; called when an update becomes required.
-        std::function<void()> closeModeSheets;
     };
 
     // The home tab's screen: a HomeView over the store's main context, made anew at each switch.
     static Neighbours::ScreenFactory homeScreen(ModelContext& context);
+    // The modes tab's screen: a ModesView over the store's main context, made anew at each switch.
+    static Neighbours::ModeSheetFactory modesScreen(ModelContext& context);
 
     static constexpr int sidebarWidth = 220;
     static constexpr int topBand = 52;
@@ -74,6 +77,8 @@ public:
     QWidget* currentScreen() const { return m_screen; }
     QWidget* forceUpdateOverlay() const { return m_forceUpdateOverlay; }
     QWidget* modeSheetOverlay() const { return m_modeSheetOverlay; }
+    // Which mode sheet is open; an update that becomes required closes both.
+    ModeSheetState& modeSheet() const { return *m_modeSheet; }
     PermissionBanner* permissionBanner() const { return m_banner; }
     bool showsPermissionBanner() const;
     PermissionBannerState& permissionState() const { return *m_permissionState; }
@@ -110,6 +115,7 @@ private:
     MicrophonePreview* m_micPreview;
     AudioDeviceListState* m_deviceState;
     PermissionBannerState* m_permissionState;
+    ModeSheetState* m_modeSheet;
     SettingsViewModel* m_settingsViewModel;
 
     QList<SidebarButton*> m_buttons;

@@ -15,6 +15,10 @@
 #include "Audio/MicrophonePreview.h"
 #include "Features/Home/HomeView.h"
 #include "Features/Home/HomeViewModel.h"
+#include "Features/Modes/CustomModeCard.h"
+#include "Features/Modes/ModeSheetState.h"
+#include "Features/Modes/ModesView.h"
+#include "Models/DictationMode.h"
 #include "Foundation/AppInfo.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/NotificationNames.h"
@@ -233,6 +237,34 @@ TEST_F(MainContentViewTest, HomeTabShowsTheHomeScreenOverTheStoresMainContext)
     QThreadPool::globalInstance()->waitForDone();
 }
 
+TEST_F(MainContentViewTest, ModesTabShowsANewModesScreenOnTheViewsSheetEachTimeItIsChosen)
+{
+    ModelContainer container(vantuSchema(), m_dir.filePath(QStringLiteral("modes.store")));
+    MainContentView::Neighbours neighbours;
+    neighbours.modes = MainContentView::modesScreen(container.mainContext());
+    MainContentView view(m_updates, neighbours);
+    view.resize(1050, 650);
+    view.show();
+    view.setSelectedTab(SidebarTab::modes);
+    QPointer<ModesView> modes = qobject_cast<ModesView*>(view.currentScreen());
+    ASSERT_TRUE(modes);
+    EXPECT_TRUE(modes->showsEmptyState());
+
+    // The screen opens its sheets on the view's state.
+    modes->customModeCard()->click();
+    ASSERT_TRUE(view.modeSheet().editingMode());
+    EXPECT_EQ(container.mainContext().fetchCount<DictationMode>(), 1);
+    view.modeSheet().setEditingMode(nullptr);
+
+    view.setSelectedTab(SidebarTab::home);
+    EXPECT_TRUE(modes.isNull());
+    view.setSelectedTab(SidebarTab::modes);
+    modes = qobject_cast<ModesView*>(view.currentScreen());
+    ASSERT_TRUE(modes);
+    // Built anew: the blank mode, with no sheet open, is a card of the grid.
+    EXPECT_EQ(modes->shownModeCards().size(), 1);
+}
+
 TEST_F(MainContentViewTest, BannerFollowsThePermissionsAndScreenContext)
 {
     m_probe.setScreenCaptureAllowed(false);
@@ -258,23 +290,28 @@ TEST_F(MainContentViewTest, BannerFollowsThePermissionsAndScreenContext)
 
 TEST_F(MainContentViewTest, RequiredUpdateClosesTheModeSheetsAndCoversTheWindow)
 {
-    int sheetCloses = 0;
+    ModeSheetState* overlaySheet = nullptr;
     MainContentView::Neighbours neighbours;
-    neighbours.modeSheetOverlay = [](QWidget* parent) {
+    neighbours.modeSheetOverlay = [&](ModeSheetState& modeSheet, QWidget* parent) {
+        overlaySheet = &modeSheet;
         auto* sheet = new QWidget(parent);
         sheet->setObjectName(QStringLiteral("modeSheet"));
         return sheet;
     };
-    neighbours.closeModeSheets = [&] { ++sheetCloses; };
     MainContentView view(m_updates, neighbours);
     view.resize(1100, 700);
     view.show();
     ASSERT_NE(view.modeSheetOverlay(), nullptr);
+    // The overlay works on the view's own sheet state.
+    EXPECT_EQ(overlaySheet, &view.modeSheet());
     EXPECT_EQ(view.modeSheetOverlay()->geometry(), view.rect());
     EXPECT_EQ(view.forceUpdateOverlay(), nullptr);
 
+    auto mode = std::make_shared<DictationMode>(QStringLiteral("Mail"), QString());
+    view.modeSheet().setEditingMode(mode);
+    view.modeSheet().setPreviewingPreset(ModePreset::casualChat);
     m_updates.setRequired(true);
-    EXPECT_EQ(sheetCloses, 1);
+    EXPECT_FALSE(view.modeSheet().isOpen());
     QWidget* overlay = view.forceUpdateOverlay();
     ASSERT_NE(overlay, nullptr);
     EXPECT_TRUE(overlay->isVisible());
@@ -286,9 +323,11 @@ TEST_F(MainContentViewTest, RequiredUpdateClosesTheModeSheetsAndCoversTheWindow)
     view.resize(1200, 800);
     EXPECT_EQ(overlay->geometry(), view.rect());
 
+    // Only a change to required closes the sheets; a sheet opened under the overlay stays.
+    view.modeSheet().setPreviewingPreset(ModePreset::casualChat);
     m_updates.setRequired(false);
     EXPECT_EQ(view.forceUpdateOverlay(), nullptr);
-    EXPECT_EQ(sheetCloses, 1);
+    EXPECT_TRUE(view.modeSheet().isOpen());
 }
 
 TEST_F(MainContentViewTest, AViewBuiltWhileAnUpdateIsRequiredStartsCovered)

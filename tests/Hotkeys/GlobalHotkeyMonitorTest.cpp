@@ -19,26 +19,8 @@ using namespace vantu;
 namespace {
 
 using namespace vantu::testFlags;
+using namespace vantu::testKeys;
 using Rules = KeyboardEventTap::SwallowRules;
-
-constexpr quint32 down = KeyboardEventTap::keyDown;
-constexpr quint32 up = KeyboardEventTap::keyUp;
-constexpr quint32 flagsChange = KeyboardEventTap::flagsChanged;
-constexpr quint64 fn = GlobalHotkeyMonitor::fnFlag;
-constexpr quint64 capsLock = 0x10000;
-
-constexpr quint16 keyA = 0;
-constexpr quint16 keyC = 8;
-constexpr quint16 keyT = 17;
-constexpr quint16 space = 49;
-constexpr quint16 esc = 53;
-constexpr quint16 leftShift = 56;
-constexpr quint16 leftOption = 58;
-constexpr quint16 leftControl = 59;
-constexpr quint16 rightOption = 61;
-constexpr quint16 rightControl = 62;
-constexpr quint16 fnKey = 63;
-constexpr quint16 volumeUpKey = 160; // beyond the main keyboard: the Fn layer's own keys
 
 const KeyShortcut fnAlone{fnKey, 0, {}};
 const KeyShortcut rightControlAlone{rightControl, 0, {}};
@@ -104,7 +86,7 @@ TEST_F(GlobalHotkeyMonitorTest, EventSequencesGiveTheirVerdictsAndFireAfterTheHa
           {flagsChange, fnKey, 0, false}},
          1, 0},
         {"Fn with a key of its own layer between", fnAlone, false,
-         {{flagsChange, fnKey, fn, false}, {down, volumeUpKey, fn, false}, {up, volumeUpKey, fn, false},
+         {{flagsChange, fnKey, fn, false}, {down, volumeUp, fn, false}, {up, volumeUp, fn, false},
           {flagsChange, fnKey, 0, false}},
          1, 0},
         {"right Ctrl alone", rightControlAlone, false,

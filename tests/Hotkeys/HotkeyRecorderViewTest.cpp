@@ -35,28 +35,7 @@ using namespace std::chrono_literals;
 namespace {
 
 using namespace vantu::testFlags;
-
-constexpr quint32 down = KeyboardEventTap::keyDown;
-constexpr quint32 up = KeyboardEventTap::keyUp;
-constexpr quint32 flagsChange = KeyboardEventTap::flagsChanged;
-constexpr quint64 fn = GlobalHotkeyMonitor::fnFlag;
-constexpr quint64 capsLock = 0x10000;
-
-constexpr quint16 keyA = 0;
-constexpr quint16 keyB = 11;
-constexpr quint16 keyK = 40;
-constexpr quint16 esc = 53;
-constexpr quint16 rightSuper = 54;
-constexpr quint16 leftSuper = 55;
-constexpr quint16 leftShift = 56;
-constexpr quint16 capsLockKey = 57;
-constexpr quint16 leftAlt = 58;
-constexpr quint16 leftControl = 59;
-constexpr quint16 rightShift = 60;
-constexpr quint16 rightControl = 62;
-constexpr quint16 fnKey = 63;
-constexpr quint16 f12 = 111;
-constexpr quint16 volumeUp = 160;
+using namespace vantu::testKeys;
 
 const QString mediaWarning = QStringLiteral(
     "此按鍵是媒體功能鍵，使用時會同時觸發系統功能（如調整音量、亮度）。建議改用 Fn + 數字鍵或其他組合。");
@@ -165,10 +144,10 @@ TEST_F(HotkeyRecorderViewTest, SequencesRecordTheirShortcutOnceTheKeysHaveSettle
         {"Fn alone, at its release and without the settle",
          {key(flagsChange, fnKey, fn), key(flagsChange, fnKey, 0)}, KeyShortcut{fnKey, 0, {}}},
         {"two modifiers pressed and released",
-         {key(flagsChange, leftSuper, command), key(flagsChange, leftAlt, command | option),
-          key(flagsChange, leftAlt, command), key(flagsChange, leftSuper, 0), wait(299ms), nothingSavedYet(),
+         {key(flagsChange, leftSuper, command), key(flagsChange, leftOption, command | option),
+          key(flagsChange, leftOption, command), key(flagsChange, leftSuper, 0), wait(299ms), nothingSavedYet(),
           wait(1ms)},
-         KeyShortcut{leftSuper, option, {leftAlt}}},
+         KeyShortcut{leftSuper, option, {leftOption}}},
         {"one modifier alone",
          {key(flagsChange, rightShift, shift), key(flagsChange, rightShift, 0), wait(300ms)},
          KeyShortcut{rightShift, 0, {}}},
@@ -252,14 +231,14 @@ TEST_F(HotkeyRecorderViewTest, TheCapturedKeysShowAsTheyArePressed)
     EXPECT_EQ(view.pendingDisplay(), QStringList());
     send(flagsChange, leftSuper, command);
     EXPECT_EQ(view.pendingDisplay(), QStringList{QStringLiteral("Left Super")});
-    send(flagsChange, leftAlt, command | option);
+    send(flagsChange, leftOption, command | option);
     EXPECT_EQ(view.pendingDisplay(), (QStringList{QStringLiteral("Left Super"), QStringLiteral("Left Alt")}));
     // A key replaces the flags but not the modifier keys seen.
     send(down, keyK, command);
     EXPECT_EQ(view.pendingDisplay(),
               (QStringList{QStringLiteral("Left Super"), QStringLiteral("Left Alt"), QStringLiteral("K")}));
     send(up, keyK, command);
-    send(flagsChange, leftAlt, command);
+    send(flagsChange, leftOption, command);
     send(flagsChange, leftSuper, 0);
     clock->advance(HotkeyRecorderView::settleDelay);
     // Alt was no longer held with K: the saved shortcut is Super+K.
@@ -273,9 +252,9 @@ TEST_F(HotkeyRecorderViewTest, AModifierHeldAtTheStartShowsAtOnceAndCounts)
     HotkeyRecorderView view;
     view.startRecording();
     EXPECT_EQ(view.pendingDisplay(), QStringList{QStringLiteral("Left Alt")});
-    send(flagsChange, leftAlt, 0);
+    send(flagsChange, leftOption, 0);
     clock->advance(HotkeyRecorderView::settleDelay);
-    EXPECT_EQ(stored(), (KeyShortcut{leftAlt, 0, {}}));
+    EXPECT_EQ(stored(), (KeyShortcut{leftOption, 0, {}}));
 
     // Flags that cannot be read seed nothing.
     tap.setCurrentFlags(std::nullopt);

@@ -1,0 +1,440 @@
+#include "Features/Modes/ModeCardView.h"
+
+#include "Features/Modes/InstalledApp.h"
+#include "Features/Modes/ModeCardMenuButton.h"
+#include "Localization/Color.h"
+#include "Localization/Localized.h"
+#include "Localization/SpeechLanguage.h"
+#include "Models/AppBinding.h"
+#include "Models/DictationMode.h"
+#include "Models/URLBinding.h"
+#include "Widgets/ElidedLabel.h"
+#include "Widgets/HoverCursor.h"
+#include "Widgets/SymbolProvider.h"
+#include "Widgets/Theme.h"
+
+#include <QContextMenuEvent>
+#include <QGraphicsOpacityEffect>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QTextBoundaryFinder>
+
+namespace vantu {
+
+namespace {
+
+constexpr int nameSize = 13;
+constexpr int summarySize = 11;
+constexpr int tileTextSpacing = 10;
+constexpr int textSpacing = 3;
+constexpr int maximumAppIcons = 3;
+constexpr int symbolSize = 14;
+constexpr int countSize = 10;
+constexpr int letterSize = 13;
+constexpr qreal tileCornerRadius = 6;
+constexpr double fillOpacity = 0.03;
+constexpr double hoveredFillOpacity = 0.06;
+constexpr double borderOpacity = 0.06;
+constexpr double hoveredBorderOpacity = 0.12;
+constexpr double tileFillOpacity = 0.06;
+constexpr qreal borderWidth = 0.5;
+constexpr qreal defaultBorderWidth = 1.5;
+
+// The rounded rectangle of the card, inset so that a line of `lineWidth` lies inside the edge.
+QPainterPath cardShape(const QRectF& bounds, qreal lineWidth)
+{
+    const qreal inset = lineWidth / 2;
+    QPainterPath shape;
+    shape.addRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), ModeCardView::cornerRadius - inset,
+                         ModeCardView::cornerRadius - inset);
+    return shape;
+}
+
+} // namespace
+
+ModeCardView::ModeCardView(std::shared_ptr<DictationMode> mode, Actions actions, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_mode(std::move(mode))
+    , m_actions(std::move(actions))
+    , m_name(new ElidedLabel(this))
+    , m_summary(new ElidedLabel(this))
+    , m_menuButton(new ModeCardMenuButton(this))
+{
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    HoverCursor::pointingHandCursor(this);
+    m_name->setFont(Theme::font(font(), nameSize, QFont::Medium));
+    m_summary->setFont(Theme::font(font(), summarySize));
+    for (ElidedLabel* label : {m_name, m_summary}) {
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // Inside a button a label would take the button's text colour.
+        label->setForegroundRole(QPalette::WindowText);
+    }
+    m_menuButton->hide();
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_actions.onTap)
+            m_actions.onTap();
+    });
+    connect(m_menuButton, &QAbstractButton::clicked, this, [this] {
+        showMenu(m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())));
+    });
+    applyLook();
+    refresh();
+}
+
+ModeCardView::~ModeCardView()
+{
+    for (const QMetaObject::Connection& connection : std::as_const(m_observers))
+        disconnect(connection);
+}
+
+void ModeCardView::setMode(std::shared_ptr<DictationMode> mode)
+{
+    if (mode == m_mode)
+        return;
+    m_mode = std::move(mode);
+    refresh();
+}
+
+QString ModeCardView::summaryText(const DictationMode& mode)
+{
+    QStringList names;
+    const auto urls = mode.urlBindings();
+    if (!urls.isEmpty()) {
+        for (const auto& binding : urls)
+            names.append(binding->pattern());
+    } else {
+        const auto apps = mode.appBindings();
+        if (apps.isEmpty()) {
+            const std::optional<QString> code = mode.languageCode();
+            return code ? SpeechLanguage::find(*code).nativeName : QStringLiteral(" ");
+        }
+        for (const auto& binding : apps)
+            names.append(binding->displayName());
+    }
+    return names.mid(0, 2).join(QStringLiteral(", "));
+}
+
+ModeCardView::Tile ModeCardView::tileFor(const DictationMode& mode, qreal devicePixelRatio)
+{
+    Tile tile;
+    const auto apps = mode.appBindings();
+    if (!apps.isEmpty()) {
+        tile.kind = Tile::apps;
+        for (qsizetype i = 0; i < std::min<qsizetype>(apps.size(), maximumAppIcons); ++i) {
+            if (const std::optional<QPixmap> icon = InstalledApp::appIcon(apps.at(i)->bundleID(), devicePixelRatio))
+                tile.icons.append(*icon);
+        }
+        tile.extraCount = std::max<qsizetype>(0, apps.size() - maximumAppIcons);
+    } else if (const std::optional<QString> icon = mode.iconName()) {
+        tile.kind = Tile::symbol;
+        tile.symbolName = *icon;
+    } else if (!mode.urlBindings().isEmpty()) {
+        tile.kind = Tile::globe;
+        tile.symbolName = QStringLiteral("globe");
+    } else {
+        tile.kind = Tile::letter;
+        tile.firstCharacter = firstGrapheme(mode.name());
+    }
+    return tile;
+}
+
+QString ModeCardView::firstGrapheme(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    const qsizetype end = finder.toNextBoundary();
+    return end > 0 ? text.left(end) : text;
+}
+
+QList<ModeCardView::MenuEntry> ModeCardView::menuEntries(const DictationMode& mode)
+{
+    return {
+        {localized("編輯"), QStringLiteral("pencil"), false},
+        mode.isEnabled() ? MenuEntry{localized("停用"), QStringLiteral("pause.circle"), false}
+                         : MenuEntry{localized("啟用"), QStringLiteral("play.circle"), false},
+        {mode.isDefault() ? localized("取消預設") : localized("設為預設"), QStringLiteral("checkmark.seal"), false},
+        {localized("刪除"), QStringLiteral("trash"), true},
+    };
+}
+
+void ModeCardView::populateMenu(QMenu& menu)
+{
+    const QList<MenuEntry> entries = menuEntries(*m_mode);
+    const QColor iconColor = Theme::primary(menu.palette());
+    const std::function<void()> runs[] = {
+        [this] { edit(); },
+        [this] {
+            if (m_actions.onToggleEnabled)
+                m_actions.onToggleEnabled();
+        },
+        [this] {
+            if (m_actions.onSetDefault)
+                m_actions.onSetDefault();
+        },
+        [this] { setShowDeleteAlert(true); },
+    };
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const MenuEntry& entry = entries.at(i);
+        if (entry.destructive)
+            menu.addSeparator();
+        QAction* action = menu.addAction(SymbolProvider::icon(entry.symbol, 16, iconColor), entry.text);
+        connect(action, &QAction::triggered, this, runs[i]);
+    }
+}
+
+void ModeCardView::showMenu(const QPoint& globalPosition)
+{
+    if (m_openMenu)
+        m_openMenu->close();
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    populateMenu(*menu);
+    m_openMenu = menu;
+    menu->popup(globalPosition);
+}
+
+void ModeCardView::edit()
+{
+    if (m_actions.onEdit)
+        m_actions.onEdit();
+    else if (m_actions.onTap)
+        m_actions.onTap();
+}
+
+void ModeCardView::setShowDeleteAlert(bool show)
+{
+    if (show == m_showDeleteAlert)
+        return;
+    m_showDeleteAlert = show;
+    if (!show) {
+        if (m_deleteAlert && m_deleteAlert->isVisible())
+            m_deleteAlert->reject();
+        return;
+    }
+    auto* alert = new QMessageBox(this);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    // The name is the user's: never read as markup.
+    alert->setTextFormat(Qt::PlainText);
+    alert->setText(localized("確定要刪除「%1」？").arg(m_mode->name()));
+    alert->setIconPixmap(SymbolProvider::artwork(QStringLiteral("AppIcon"), QSize(64, 64), devicePixelRatioF()));
+    QPushButton* cancel = alert->addButton(localized("取消"), QMessageBox::RejectRole);
+    QPushButton* remove = alert->addButton(localized("刪除"), QMessageBox::DestructiveRole);
+    alert->setDefaultButton(cancel);
+    alert->setEscapeButton(cancel);
+    connect(alert, &QMessageBox::buttonClicked, this, [this, remove](QAbstractButton* button) {
+        m_showDeleteAlert = false;
+        if (button == remove && m_actions.onDelete)
+            m_actions.onDelete();
+    });
+    // Closed by other means (the window manager, Escape).
+    connect(alert, &QDialog::finished, this, [this] { m_showDeleteAlert = false; });
+    m_deleteAlert = alert;
+    alert->setWindowModality(Qt::WindowModal);
+    alert->open();
+}
+
+QRect ModeCardView::tileRect() const
+{
+    int items = 0;
+    switch (m_tile.kind) {
+    case Tile::apps: items = static_cast<int>(m_tile.icons.size()) + (m_tile.extraCount > 0 ? 1 : 0); break;
+    default: items = 1; break;
+    }
+    const int width = items == 0 ? 0 : items * tileSide + (items - 1) * tileSpacing;
+    const int contentHeight = tileSide + tileTextSpacing + m_name->sizeHint().height() + textSpacing
+                              + m_summary->sizeHint().height();
+    const int top = std::max(padding, (height() - contentHeight) / 2);
+    return {padding, top, width, tileSide};
+}
+
+QSize ModeCardView::sizeHint() const
+{
+    const int contentHeight = tileSide + tileTextSpacing + m_name->sizeHint().height() + textSpacing
+                              + m_summary->sizeHint().height();
+    return {160, std::max(minimumHeight, contentHeight + 2 * padding)};
+}
+
+QSize ModeCardView::minimumSizeHint() const
+{
+    return {2 * padding + tileSide, sizeHint().height()};
+}
+
+void ModeCardView::retranslate()
+{
+    update();
+    if (m_openMenu)
+        m_openMenu->close();
+}
+
+void ModeCardView::refresh()
+{
+    observeMode();
+    m_name->setFullText(m_mode->name());
+    m_summary->setFullText(summaryText(*m_mode));
+    m_tile = tileFor(*m_mode, devicePixelRatioF());
+    if (m_mode->isEnabled()) {
+        setGraphicsEffect(nullptr);
+    } else if (graphicsEffect() == nullptr) {
+        auto* dimming = new QGraphicsOpacityEffect(this);
+        dimming->setOpacity(disabledOpacity);
+        setGraphicsEffect(dimming);
+    }
+    updateGeometry();
+    update();
+}
+
+void ModeCardView::observeMode()
+{
+    for (const QMetaObject::Connection& connection : std::as_const(m_observers))
+        disconnect(connection);
+    m_observers.clear();
+    m_observers.append(connect(m_mode.get(), &PersistentModel::fieldChanged, this, &ModeCardView::refresh));
+    // A binding's own fields (a pattern, a name) show in the summary and the tile too.
+    m_observedBindings.clear();
+    for (const auto& binding : m_mode->appBindings()) {
+        m_observers.append(connect(binding.get(), &PersistentModel::fieldChanged, this, &ModeCardView::refresh));
+        m_observedBindings.append(binding);
+    }
+    for (const auto& binding : m_mode->urlBindings()) {
+        m_observers.append(connect(binding.get(), &PersistentModel::fieldChanged, this, &ModeCardView::refresh));
+        m_observedBindings.append(binding);
+    }
+}
+
+void ModeCardView::applyLook()
+{
+    QPalette namePalette = m_name->palette();
+    namePalette.setColor(QPalette::WindowText, Theme::primary(palette()));
+    m_name->setPalette(namePalette);
+    QPalette summaryPalette = m_summary->palette();
+    summaryPalette.setColor(QPalette::WindowText, Theme::tertiary(palette()));
+    m_summary->setPalette(summaryPalette);
+}
+
+void ModeCardView::setHovered(bool hovered)
+{
+    if (hovered == m_hovered)
+        return;
+    m_hovered = hovered;
+    m_menuButton->setVisible(hovered);
+    update();
+}
+
+void ModeCardView::enterEvent(QEnterEvent* event)
+{
+    QAbstractButton::enterEvent(event);
+    setHovered(true);
+}
+
+void ModeCardView::leaveEvent(QEvent* event)
+{
+    QAbstractButton::leaveEvent(event);
+    setHovered(false);
+}
+
+void ModeCardView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractButton::resizeEvent(event);
+    const QRect tile = tileRect();
+    const int textWidth = std::max(0, width() - 2 * padding);
+    const int nameTop = tile.bottom() + 1 + tileTextSpacing;
+    m_name->setGeometry(padding, nameTop, textWidth, m_name->sizeHint().height());
+    m_summary->setGeometry(padding, nameTop + m_name->height() + textSpacing, textWidth,
+                           m_summary->sizeHint().height());
+    m_menuButton->move(width() - menuButtonMargin - ModeCardMenuButton::side, menuButtonMargin);
+}
+
+void ModeCardView::changeEvent(QEvent* event)
+{
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyLook();
+    else if (event->type() == QEvent::FontChange)
+        updateGeometry();
+}
+
+void ModeCardView::contextMenuEvent(QContextMenuEvent* event)
+{
+    showMenu(event->globalPos());
+    event->accept();
+}
+
+bool ModeCardView::hitButton(const QPoint& position) const
+{
+    return cardShape(QRectF(rect()), 0).contains(QPointF(position) + QPointF(0.5, 0.5));
+}
+
+void ModeCardView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QColor primary = Theme::primary(palette());
+
+    painter.fillPath(cardShape(QRectF(rect()), 0),
+                     Theme::withOpacity(primary, m_hovered ? hoveredFillOpacity : fillOpacity));
+    if (m_mode->isDefault()) {
+        painter.strokePath(cardShape(QRectF(rect()), defaultBorderWidth),
+                           QPen(Color::brandAccentMuted(), defaultBorderWidth));
+    } else {
+        painter.strokePath(cardShape(QRectF(rect()), borderWidth),
+                           QPen(Theme::withOpacity(primary, m_hovered ? hoveredBorderOpacity : borderOpacity),
+                                borderWidth));
+    }
+
+    const QRect tile = tileRect();
+    const QColor tileFill = Theme::withOpacity(primary, tileFillOpacity);
+    const QColor secondary = Theme::secondary(palette());
+    const QRectF first(tile.left(), tile.top(), tileSide, tileSide);
+    const QRectF symbolRect(first.center().x() - symbolSize / 2.0, first.center().y() - symbolSize / 2.0, symbolSize,
+                            symbolSize);
+    switch (m_tile.kind) {
+    case Tile::apps: {
+        QRectF slot = first;
+        for (const QPixmap& icon : std::as_const(m_tile.icons)) {
+            painter.drawPixmap(slot, icon, QRectF(icon.rect()));
+            slot.translate(tileSide + tileSpacing, 0);
+        }
+        if (m_tile.extraCount > 0) {
+            QPainterPath circle;
+            circle.addEllipse(slot);
+            painter.fillPath(circle, tileFill);
+            painter.setPen(Theme::tertiary(palette()));
+            painter.setFont(Theme::font(font(), countSize, QFont::Medium));
+            painter.drawText(slot, Qt::AlignCenter, localized("+%1").arg(m_tile.extraCount));
+        }
+        break;
+    }
+    case Tile::symbol: {
+        QPainterPath square;
+        square.addRoundedRect(first, tileCornerRadius, tileCornerRadius);
+        painter.fillPath(square, tileFill);
+        SymbolProvider::paint(painter, symbolRect, m_tile.symbolName, secondary);
+        break;
+    }
+    case Tile::globe: {
+        QPainterPath circle;
+        circle.addEllipse(first);
+        painter.fillPath(circle, tileFill);
+        SymbolProvider::paint(painter, symbolRect, m_tile.symbolName, secondary);
+        break;
+    }
+    case Tile::letter: {
+        QPainterPath circle;
+        circle.addEllipse(first);
+        painter.fillPath(circle, tileFill);
+        painter.setPen(secondary);
+        painter.setFont(Theme::font(font(), letterSize, QFont::Medium));
+        painter.drawText(first, Qt::AlignCenter | Qt::TextSingleLine, m_tile.firstCharacter);
+        break;
+    }
+    }
+}
+
+} // namespace vantu
