@@ -650,6 +650,7 @@
     <message id="深色">
         <source></source>
         <translation>Dark</translation>
+    </message>
     <message id="編輯">
         <source></source>
         <translation>Edit</translation>

@@ -650,6 +650,7 @@
     <message id="深色">
         <source></source>
         <translation>深色</translation>
+    </message>
     <message id="編輯">
         <source></source>
         <translation>编辑</translation>
