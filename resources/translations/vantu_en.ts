@@ -595,6 +595,62 @@
         <source></source>
         <translation>Get Started</translation>
     </message>
+    <message id="授予權限">
+        <source></source>
+        <translation>Grant Access</translation>
+    </message>
+    <message id="有新版本可用">
+        <source></source>
+        <translation>A New Version Is Available</translation>
+    </message>
+    <message id="目前版本 %1 已不再支援，請更新至 %2 以繼續使用 Vantu。">
+        <source></source>
+        <translation>Version %1 is no longer supported. Update to %2 to keep using Vantu.</translation>
+    </message>
+    <message id="正在下載更新">
+        <source></source>
+        <translation>Downloading Update</translation>
+    </message>
+    <message id="正在準備更新…">
+        <source></source>
+        <translation>Preparing Update…</translation>
+    </message>
+    <message id="v%1 已準備好安裝，重新啟動即可完成。">
+        <source></source>
+        <translation>v%1 is ready to install. Restart to finish.</translation>
+    </message>
+    <message id="已是最新版本">
+        <source></source>
+        <translation>You&apos;re Up to Date</translation>
+    </message>
+    <message id="%1 %2 是目前最新的版本。">
+        <source></source>
+        <translation>%1 %2 is the latest version.</translation>
+    </message>
+    <message id="知道了">
+        <source></source>
+        <translation>OK</translation>
+    </message>
+    <message id="無法檢查更新">
+        <source></source>
+        <translation>Couldn&apos;t Check for Updates</translation>
+    </message>
+    <message id="重試">
+        <source></source>
+        <translation>Try Again</translation>
+    </message>
+    <message id="系統">
+        <source></source>
+        <translation>System</translation>
+    </message>
+    <message id="淺色">
+        <source></source>
+        <translation>Light</translation>
+    </message>
+    <message id="深色">
+        <source></source>
+        <translation>Dark</translation>
+    </message>
     <message id="自訂詞彙">
         <source></source>
         <translation>Custom Vocabulary</translation>

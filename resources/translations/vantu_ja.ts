@@ -595,6 +595,62 @@
         <source></source>
         <translation>はじめる</translation>
     </message>
+    <message id="授予權限">
+        <source></source>
+        <translation>許可する</translation>
+    </message>
+    <message id="有新版本可用">
+        <source></source>
+        <translation>新しいバージョンがあります</translation>
+    </message>
+    <message id="目前版本 %1 已不再支援，請更新至 %2 以繼續使用 Vantu。">
+        <source></source>
+        <translation>現在のバージョン %1 はサポートが終了しました。Vantu を引き続き使うには %2 にアップデートしてください。</translation>
+    </message>
+    <message id="正在下載更新">
+        <source></source>
+        <translation>アップデートをダウンロード中</translation>
+    </message>
+    <message id="正在準備更新…">
+        <source></source>
+        <translation>アップデートを準備中…</translation>
+    </message>
+    <message id="v%1 已準備好安裝，重新啟動即可完成。">
+        <source></source>
+        <translation>v%1 をインストールする準備ができました。再起動すると完了します。</translation>
+    </message>
+    <message id="已是最新版本">
+        <source></source>
+        <translation>最新バージョンです</translation>
+    </message>
+    <message id="%1 %2 是目前最新的版本。">
+        <source></source>
+        <translation>%1 %2 は最新バージョンです。</translation>
+    </message>
+    <message id="知道了">
+        <source></source>
+        <translation>OK</translation>
+    </message>
+    <message id="無法檢查更新">
+        <source></source>
+        <translation>アップデートを確認できませんでした</translation>
+    </message>
+    <message id="重試">
+        <source></source>
+        <translation>再試行</translation>
+    </message>
+    <message id="系統">
+        <source></source>
+        <translation>システム</translation>
+    </message>
+    <message id="淺色">
+        <source></source>
+        <translation>ライト</translation>
+    </message>
+    <message id="深色">
+        <source></source>
+        <translation>ダーク</translation>
+    </message>
     <message id="自訂詞彙">
         <source></source>
         <translation>カスタム語彙</translation>

@@ -595,6 +595,62 @@
         <source></source>
         <translation>시작하기</translation>
     </message>
+    <message id="授予權限">
+        <source></source>
+        <translation>권한 허용</translation>
+    </message>
+    <message id="有新版本可用">
+        <source></source>
+        <translation>새 버전을 사용할 수 있습니다</translation>
+    </message>
+    <message id="目前版本 %1 已不再支援，請更新至 %2 以繼續使用 Vantu。">
+        <source></source>
+        <translation>현재 버전 %1은(는) 더 이상 지원되지 않습니다. Vantu를 계속 사용하려면 %2(으)로 업데이트하세요.</translation>
+    </message>
+    <message id="正在下載更新">
+        <source></source>
+        <translation>업데이트 다운로드 중</translation>
+    </message>
+    <message id="正在準備更新…">
+        <source></source>
+        <translation>업데이트 준비 중…</translation>
+    </message>
+    <message id="v%1 已準備好安裝，重新啟動即可完成。">
+        <source></source>
+        <translation>v%1 설치 준비가 끝났습니다. 다시 시작하면 완료됩니다.</translation>
+    </message>
+    <message id="已是最新版本">
+        <source></source>
+        <translation>최신 버전입니다</translation>
+    </message>
+    <message id="%1 %2 是目前最新的版本。">
+        <source></source>
+        <translation>%1 %2은(는) 최신 버전입니다.</translation>
+    </message>
+    <message id="知道了">
+        <source></source>
+        <translation>확인</translation>
+    </message>
+    <message id="無法檢查更新">
+        <source></source>
+        <translation>업데이트를 확인할 수 없습니다</translation>
+    </message>
+    <message id="重試">
+        <source></source>
+        <translation>다시 시도</translation>
+    </message>
+    <message id="系統">
+        <source></source>
+        <translation>시스템</translation>
+    </message>
+    <message id="淺色">
+        <source></source>
+        <translation>라이트</translation>
+    </message>
+    <message id="深色">
+        <source></source>
+        <translation>다크</translation>
+    </message>
     <message id="自訂詞彙">
         <source></source>
         <translation>사용자 지정 어휘</translation>

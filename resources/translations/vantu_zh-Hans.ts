@@ -595,6 +595,62 @@
         <source></source>
         <translation>开始使用</translation>
     </message>
+    <message id="授予權限">
+        <source></source>
+        <translation>授予权限</translation>
+    </message>
+    <message id="有新版本可用">
+        <source></source>
+        <translation>有新版本可用</translation>
+    </message>
+    <message id="目前版本 %1 已不再支援，請更新至 %2 以繼續使用 Vantu。">
+        <source></source>
+        <translation>当前版本 %1 已不再支持，请更新至 %2 以继续使用 Vantu。</translation>
+    </message>
+    <message id="正在下載更新">
+        <source></source>
+        <translation>正在下载更新</translation>
+    </message>
+    <message id="正在準備更新…">
+        <source></source>
+        <translation>正在准备更新…</translation>
+    </message>
+    <message id="v%1 已準備好安裝，重新啟動即可完成。">
+        <source></source>
+        <translation>v%1 已准备好安装，重新启动即可完成。</translation>
+    </message>
+    <message id="已是最新版本">
+        <source></source>
+        <translation>已是最新版本</translation>
+    </message>
+    <message id="%1 %2 是目前最新的版本。">
+        <source></source>
+        <translation>%1 %2 是目前最新的版本。</translation>
+    </message>
+    <message id="知道了">
+        <source></source>
+        <translation>知道了</translation>
+    </message>
+    <message id="無法檢查更新">
+        <source></source>
+        <translation>无法检查更新</translation>
+    </message>
+    <message id="重試">
+        <source></source>
+        <translation>重试</translation>
+    </message>
+    <message id="系統">
+        <source></source>
+        <translation>系统</translation>
+    </message>
+    <message id="淺色">
+        <source></source>
+        <translation>浅色</translation>
+    </message>
+    <message id="深色">
+        <source></source>
+        <translation>深色</translation>
+    </message>
     <message id="自訂詞彙">
         <source></source>
         <translation>自定义词汇</translation>

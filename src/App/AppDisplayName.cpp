@@ -1,10 +1,12 @@
 #include "App/AppDisplayName.h"
 
+#include "Foundation/AppInfo.h"
+
 namespace vantu {
 
 QString appDisplayName()
 {
-    return QStringLiteral("Vantu");
+    return AppInfo::displayName();
 }
 
 } // namespace vantu

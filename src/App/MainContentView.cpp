@@ -13,6 +13,7 @@
 #include "Features/Home/HomeView.h"
 #include "Features/Modes/ModeSheetState.h"
 #include "Features/Modes/ModesView.h"
+#include "Features/Settings/SettingsViewModel.h"
 #include "Foundation/AppInfo.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/NotificationNames.h"
@@ -58,7 +59,8 @@ MainContentView::MainContentView(UpdateGate& updates, Neighbours neighbours, QWi
       m_micPreview(new MicrophonePreview(this)),
       m_deviceState(new AudioDeviceListState(this)),
       m_permissionState(new PermissionBannerState(this)),
-      m_modeSheet(new ModeSheetState(this))
+      m_modeSheet(new ModeSheetState(this)),
+      m_settingsViewModel(new SettingsViewModel(this))
 {
     setMinimumSize(minimumWindowSize);
     auto* row = new QHBoxLayout(this);
@@ -297,7 +299,12 @@ void MainContentView::updateForceUpdateOverlay(bool requiredChanged)
     if (required == static_cast<bool>(m_forceUpdateOverlay))
         return;
     if (!required) {
-        delete m_forceUpdateOverlay.data();
+        // An overlay leaves as it likes (fading out) once closed; one made for a later requirement
+        // is a new one.
+        QWidget* leaving = m_forceUpdateOverlay;
+        m_forceUpdateOverlay = nullptr;
+        leaving->setAttribute(Qt::WA_DeleteOnClose);
+        leaving->close();
         return;
     }
     QWidget* overlay = m_neighbours.forceUpdateOverlay ? m_neighbours.forceUpdateOverlay(this) : nullptr;

@@ -18,6 +18,7 @@ class ModeSheetState;
 class ModelContext;
 class PermissionBanner;
 class PermissionBannerState;
+class SettingsViewModel;
 class SidebarButton;
 class SidebarFooter;
 class SidebarMicIndicator;
@@ -50,7 +51,8 @@ public:
         // Laid over the whole window, always present: it shows itself while a sheet is open.
         // Absent: no mode sheet.
         ModeSheetFactory modeSheetOverlay;
-        // Laid over everything while an update is required.
+        // Laid over everything while an update is required. Closed, with Qt::WA_DeleteOnClose set,
+        // once it is no longer: it may fade out before it goes.
         ScreenFactory forceUpdateOverlay;
     };
 
@@ -90,6 +92,7 @@ public:
     QLabel* betaBadge() const { return m_betaBadge; }
     MicrophonePreview& micPreview() const { return *m_micPreview; }
     AudioDeviceListState& audioDeviceState() const { return *m_deviceState; }
+    SettingsViewModel& settingsViewModel() const { return *m_settingsViewModel; }
 
 Q_SIGNALS:
     void selectedTabChanged();
@@ -117,6 +120,7 @@ private:
     AudioDeviceListState* m_deviceState;
     PermissionBannerState* m_permissionState;
     ModeSheetState* m_modeSheet;
+    SettingsViewModel* m_settingsViewModel;
 
     QList<SidebarButton*> m_buttons;
     QLabel* m_logo = nullptr;

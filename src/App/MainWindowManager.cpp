@@ -14,6 +14,7 @@
 #include "Foundation/UserDefaults.h"
 #include "Platform/ActivationPolicy.h"
 #include "Platform/DesktopColorScheme.h"
+#include "Widgets/AppearanceMode.h"
 #include "Widgets/Theme.h"
 
 #include <QApplication>
@@ -31,9 +32,6 @@ VANTU_LOGGING_CATEGORY(lcWindows, "MainWindowManager")
 namespace vantu {
 
 namespace {
-
-const QString lightAppearance = QStringLiteral("淺色");
-const QString darkAppearance = QStringLiteral("深色");
 
 // Fusion draws both palettes alike on every desktop; the desktop's own widget style may not.
 void ensureFusionStyle()
@@ -87,11 +85,7 @@ MainWindowManager::~MainWindowManager()
 
 bool MainWindowManager::appearanceLooksDark(const QString& appearanceMode, bool desktopPrefersDark)
 {
-    if (appearanceMode == lightAppearance)
-        return false;
-    if (appearanceMode == darkAppearance)
-        return true;
-    return desktopPrefersDark;
+    return AppearanceMode::looksDark(appearanceMode, desktopPrefersDark);
 }
 
 QString MainWindowManager::frameString(const QRect& geometry, const QString& screenName)

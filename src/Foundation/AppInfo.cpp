@@ -16,6 +16,11 @@ QString version()
     return QStringLiteral(VANTU_VERSION);
 }
 
+QString displayName()
+{
+    return QStringLiteral("Vantu");
+}
+
 QString releaseName()
 {
     return bundleIdentifier() + QLatin1Char('@') + version();

@@ -11,6 +11,8 @@ namespace AppInfo {
 QString bundleIdentifier();
 // The build's version ("0.1.0").
 QString version();
+// The application's name in the texts that name it: "Vantu".
+QString displayName();
 // "ai.vantu.app@<version>", the release name crash reports carry.
 QString releaseName();
 

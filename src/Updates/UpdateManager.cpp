@@ -12,6 +12,7 @@
 #include "Platform/DesktopNotifier.h"
 #include "Updates/CompareVersions.h"
 #include "Updates/Updater.h"
+#include "Updates/UpdateWindowManager.h"
 
 #include <QPointer>
 #include <QThread>
@@ -23,9 +24,13 @@ namespace vantu {
 UpdateManager& UpdateManager::shared()
 {
     // Kept for the life of the process.
-    static UpdateManager* const instance =
-        new UpdateManager(nullptr, AppInfo::version(), UserDefaults::standard(), Clock::shared(),
-                          DesktopNotifier::shared(), CrashReporter::shared());
+    static UpdateManager* const instance = [] {
+        auto* manager = new UpdateManager(nullptr, AppInfo::version(), UserDefaults::standard(), Clock::shared(),
+                                          DesktopNotifier::shared(), CrashReporter::shared());
+        // The dialog is the shared update window's, built when it is first asked for.
+        manager->setUpdateDialogPresenter([] { UpdateWindowManager::shared().showUpdateDialog(); });
+        return manager;
+    }();
     return *instance;
 }
 
@@ -119,6 +124,14 @@ void UpdateManager::setIsDialogVisible(bool visible)
         return;
     m_isDialogVisible = visible;
     Q_EMIT isDialogVisibleChanged();
+}
+
+void UpdateManager::resetFinishedCheck()
+{
+    if (!m_updateCheckState.is(UpdateCheckState::Kind::upToDate) && !m_updateCheckState.is(UpdateCheckState::Kind::error))
+        return;
+    m_dismissTimer->stop();
+    setUpdateCheckState(UpdateCheckState::idle());
 }
 
 void UpdateManager::setIdleAccumulator(double seconds)

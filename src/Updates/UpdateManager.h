@@ -53,7 +53,7 @@ public:
 
     // The process's manager: the running version from AppInfo::version(), the standard user
     // defaults, the shared clock, notifier and crash reporter; no updater until the application
-    // sets one.
+    // sets one. Its dialog is the shared UpdateWindowManager's.
     static UpdateManager& shared();
 
     // `updater` (not owned; may be null) gets this manager as its delegate. An empty
@@ -75,6 +75,9 @@ public:
     bool isDialogVisible() const { return m_isDialogVisible; }
     // Written by the update window while its dialog is shown.
     void setIsDialogVisible(bool visible);
+    // When the update dialog closes: an up-to-date or failed check's result goes back to idle at
+    // once, and its pending auto-dismiss is cancelled. Other states go on.
+    void resetFinishedCheck();
     // Idle seconds counted toward the installation of a ready update.
     double idleAccumulator() const { return m_idleAccumulator; }
     // True while the idle count runs.
