@@ -9,7 +9,6 @@
 #include "Models/DictationMode.h"
 #include "Models/URLBinding.h"
 #include "Widgets/ElidedLabel.h"
-#include "Widgets/HoverCursor.h"
 #include "Widgets/SymbolProvider.h"
 #include "Widgets/Theme.h"
 
@@ -26,54 +25,21 @@ namespace vantu {
 
 namespace {
 
-constexpr int nameSize = 13;
-constexpr int summarySize = 11;
-constexpr int tileTextSpacing = 10;
-constexpr int textSpacing = 3;
 constexpr int maximumAppIcons = 3;
 constexpr int symbolSize = 14;
 constexpr int countSize = 10;
 constexpr int letterSize = 13;
 constexpr qreal tileCornerRadius = 6;
-constexpr double fillOpacity = 0.03;
-constexpr double hoveredFillOpacity = 0.06;
-constexpr double borderOpacity = 0.06;
-constexpr double hoveredBorderOpacity = 0.12;
 constexpr double tileFillOpacity = 0.06;
-constexpr qreal borderWidth = 0.5;
-constexpr qreal defaultBorderWidth = 1.5;
-
-// The rounded rectangle of the card, inset so that a line of `lineWidth` lies inside the edge.
-QPainterPath cardShape(const QRectF& bounds, qreal lineWidth)
-{
-    const qreal inset = lineWidth / 2;
-    QPainterPath shape;
-    shape.addRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), ModeCardView::cornerRadius - inset,
-                         ModeCardView::cornerRadius - inset);
-    return shape;
-}
 
 } // namespace
 
 ModeCardView::ModeCardView(std::shared_ptr<DictationMode> mode, Actions actions, QWidget* parent)
-    : QAbstractButton(parent)
+    : ModeGridCard(parent)
     , m_mode(std::move(mode))
     , m_actions(std::move(actions))
-    , m_name(new ElidedLabel(this))
-    , m_summary(new ElidedLabel(this))
     , m_menuButton(new ModeCardMenuButton(this))
 {
-    setAttribute(Qt::WA_Hover);
-    setFocusPolicy(Qt::NoFocus);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    HoverCursor::pointingHandCursor(this);
-    m_name->setFont(Theme::font(font(), nameSize, QFont::Medium));
-    m_summary->setFont(Theme::font(font(), summarySize));
-    for (ElidedLabel* label : {m_name, m_summary}) {
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        // Inside a button a label would take the button's text colour.
-        label->setForegroundRole(QPalette::WindowText);
-    }
     m_menuButton->hide();
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_actions.onTap)
@@ -82,7 +48,6 @@ ModeCardView::ModeCardView(std::shared_ptr<DictationMode> mode, Actions actions,
     connect(m_menuButton, &QAbstractButton::clicked, this, [this] {
         showMenu(m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())));
     });
-    applyLook();
     refresh();
 }
 
@@ -247,22 +212,7 @@ QRect ModeCardView::tileRect() const
     default: items = 1; break;
     }
     const int width = items == 0 ? 0 : items * tileSide + (items - 1) * tileSpacing;
-    const int contentHeight = tileSide + tileTextSpacing + m_name->sizeHint().height() + textSpacing
-                              + m_summary->sizeHint().height();
-    const int top = std::max(padding, (height() - contentHeight) / 2);
-    return {padding, top, width, tileSide};
-}
-
-QSize ModeCardView::sizeHint() const
-{
-    const int contentHeight = tileSide + tileTextSpacing + m_name->sizeHint().height() + textSpacing
-                              + m_summary->sizeHint().height();
-    return {160, std::max(minimumHeight, contentHeight + 2 * padding)};
-}
-
-QSize ModeCardView::minimumSizeHint() const
-{
-    return {2 * padding + tileSide, sizeHint().height()};
+    return {padding, tileTop(), width, tileSide};
 }
 
 void ModeCardView::retranslate()
@@ -275,8 +225,8 @@ void ModeCardView::retranslate()
 void ModeCardView::refresh()
 {
     observeMode();
-    m_name->setFullText(m_mode->name());
-    m_summary->setFullText(summaryText(*m_mode));
+    nameLabel()->setFullText(m_mode->name());
+    summaryLabel()->setFullText(summaryText(*m_mode));
     m_tile = tileFor(*m_mode, devicePixelRatioF());
     if (m_mode->isEnabled()) {
         setGraphicsEffect(nullptr);
@@ -307,56 +257,15 @@ void ModeCardView::observeMode()
     }
 }
 
-void ModeCardView::applyLook()
+void ModeCardView::hoverChanged()
 {
-    QPalette namePalette = m_name->palette();
-    namePalette.setColor(QPalette::WindowText, Theme::primary(palette()));
-    m_name->setPalette(namePalette);
-    QPalette summaryPalette = m_summary->palette();
-    summaryPalette.setColor(QPalette::WindowText, Theme::tertiary(palette()));
-    m_summary->setPalette(summaryPalette);
-}
-
-void ModeCardView::setHovered(bool hovered)
-{
-    if (hovered == m_hovered)
-        return;
-    m_hovered = hovered;
-    m_menuButton->setVisible(hovered);
-    update();
-}
-
-void ModeCardView::enterEvent(QEnterEvent* event)
-{
-    QAbstractButton::enterEvent(event);
-    setHovered(true);
-}
-
-void ModeCardView::leaveEvent(QEvent* event)
-{
-    QAbstractButton::leaveEvent(event);
-    setHovered(false);
+    m_menuButton->setVisible(isHovered());
 }
 
 void ModeCardView::resizeEvent(QResizeEvent* event)
 {
-    QAbstractButton::resizeEvent(event);
-    const QRect tile = tileRect();
-    const int textWidth = std::max(0, width() - 2 * padding);
-    const int nameTop = tile.bottom() + 1 + tileTextSpacing;
-    m_name->setGeometry(padding, nameTop, textWidth, m_name->sizeHint().height());
-    m_summary->setGeometry(padding, nameTop + m_name->height() + textSpacing, textWidth,
-                           m_summary->sizeHint().height());
+    ModeGridCard::resizeEvent(event);
     m_menuButton->move(width() - menuButtonMargin - ModeCardMenuButton::side, menuButtonMargin);
-}
-
-void ModeCardView::changeEvent(QEvent* event)
-{
-    QAbstractButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        applyLook();
-    else if (event->type() == QEvent::FontChange)
-        updateGeometry();
 }
 
 void ModeCardView::contextMenuEvent(QContextMenuEvent* event)
@@ -365,28 +274,13 @@ void ModeCardView::contextMenuEvent(QContextMenuEvent* event)
     event->accept();
 }
 
-bool ModeCardView::hitButton(const QPoint& position) const
-{
-    return cardShape(QRectF(rect()), 0).contains(QPointF(position) + QPointF(0.5, 0.5));
-}
-
 void ModeCardView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    paintFrame(painter, m_mode->isDefault() ? std::optional(Color::brandAccentMuted()) : std::nullopt);
     const QColor primary = Theme::primary(palette());
-
-    painter.fillPath(cardShape(QRectF(rect()), 0),
-                     Theme::withOpacity(primary, m_hovered ? hoveredFillOpacity : fillOpacity));
-    if (m_mode->isDefault()) {
-        painter.strokePath(cardShape(QRectF(rect()), defaultBorderWidth),
-                           QPen(Color::brandAccentMuted(), defaultBorderWidth));
-    } else {
-        painter.strokePath(cardShape(QRectF(rect()), borderWidth),
-                           QPen(Theme::withOpacity(primary, m_hovered ? hoveredBorderOpacity : borderOpacity),
-                                borderWidth));
-    }
 
     const QRect tile = tileRect();
     const QColor tileFill = Theme::withOpacity(primary, tileFillOpacity);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "Features/Modes/ModeGridCard.h"
+
 #include <QList>
 #include <QMenu>
 #include <QMessageBox>
@@ -15,7 +16,6 @@
 namespace vantu {
 
 class DictationMode;
-class ElidedLabel;
 class ModeCardMenuButton;
 
 // One dictation mode as a card of the modes screen: an icon tile that tells what the mode is bound
@@ -26,7 +26,7 @@ class ModeCardMenuButton;
 //
 // The card changes nothing itself: every action is a callback of the screen. It redraws whenever a
 // field or a binding of its mode changes, whoever changed it. GUI thread.
-class ModeCardView : public QAbstractButton {
+class ModeCardView : public ModeGridCard {
     Q_OBJECT
 
 public:
@@ -61,11 +61,7 @@ public:
         bool destructive = false;
     };
 
-    static constexpr int padding = 12;
-    static constexpr int minimumHeight = 80;
-    static constexpr int tileSide = 28;
     static constexpr int tileSpacing = -6;
-    static constexpr qreal cornerRadius = 10;
     static constexpr int menuButtonMargin = 6;
     static constexpr double disabledOpacity = 0.5;
 
@@ -93,7 +89,6 @@ public:
     void showMenu(const QPoint& globalPosition);
     QMenu* openMenu() const { return m_openMenu; }
 
-    bool isHovered() const { return m_hovered; }
     bool showDeleteAlert() const { return m_showDeleteAlert; }
     // Opens or closes the delete confirmation (an alert window, non-blocking).
     void setShowDeleteAlert(bool show);
@@ -101,42 +96,29 @@ public:
 
     // What the card shows now, for tests.
     const Tile& tile() const { return m_tile; }
-    ElidedLabel* nameLabel() const { return m_name; }
-    ElidedLabel* summaryLabel() const { return m_summary; }
     ModeCardMenuButton* menuButton() const { return m_menuButton; }
     // Where the tile is drawn.
     QRect tileRect() const;
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
 
     // Re-reads the texts the card supplies (the "+N" count, the alert) in the interface language.
     void retranslate();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    bool hitButton(const QPoint& position) const override;
+    void hoverChanged() override;
 
 private:
-    void setHovered(bool hovered);
     // Reads the mode again: texts, tile, opacity; and watches its bindings.
     void refresh();
     void observeMode();
-    void applyLook();
     void edit();
 
     std::shared_ptr<DictationMode> m_mode;
     Actions m_actions;
-    bool m_hovered = false;
     bool m_showDeleteAlert = false;
     Tile m_tile;
-    ElidedLabel* m_name;
-    ElidedLabel* m_summary;
     ModeCardMenuButton* m_menuButton;
     QPointer<QMenu> m_openMenu;
     QPointer<QMessageBox> m_deleteAlert;
