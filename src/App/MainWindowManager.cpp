@@ -16,9 +16,9 @@
 #include "Platform/DesktopColorScheme.h"
 #include "Widgets/AppearanceMode.h"
 #include "Widgets/Theme.h"
+#include "Widgets/WindowPlacement.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -186,7 +186,7 @@ QWidget* MainWindowManager::makeMainWindow()
     });
 
     if (!restoreFrame(*window))
-        centerOnMouseScreen(*window);
+        centerOnPointerScreen(*window);
     m_window = window;
     window->installEventFilter(this);
     installClickMonitor();
@@ -218,7 +218,7 @@ void MainWindowManager::showOnboardingWindow()
     const bool dark = appearanceLooksDark(SettingsKeys::appearanceMode.value(m_defaults), m_colorScheme.prefersDark());
     window->setPalette(dark ? Theme::darkPalette() : Theme::lightPalette());
     window->installEventFilter(this);
-    centerOnMouseScreen(*window);
+    centerOnPointerScreen(*window);
     m_onboardingWindow = window;
     bringToFront(*window);
 }
@@ -301,19 +301,6 @@ bool MainWindowManager::restoreFrame(QWidget& window) const
     }
     window.setGeometry(QRect(frame->topLeft(), size));
     return true;
-}
-
-void MainWindowManager::centerOnMouseScreen(QWidget& window)
-{
-    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return; // the window system places it
-    const QRect available = screen->availableGeometry();
-    const QSize size = window.size();
-    window.move(available.x() + (available.width() - size.width()) / 2,
-                available.y() + (available.height() - size.height()) / 2);
 }
 
 void MainWindowManager::bringToFront(QWidget& window)

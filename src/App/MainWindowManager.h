@@ -86,7 +86,6 @@ private:
     void mainWindowWillClose();
     void saveFrame();
     bool restoreFrame(QWidget& window) const;
-    static void centerOnMouseScreen(QWidget& window);
     static void bringToFront(QWidget& window);
 
     UserDefaults& m_defaults;

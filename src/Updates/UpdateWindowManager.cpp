@@ -8,32 +8,19 @@
 #include "Updates/UpdateDialogView.h"
 #include "Updates/UpdateManager.h"
 #include "Widgets/AppearanceMode.h"
+#include "Widgets/WindowPlacement.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPainterPath>
 #include <QRegion>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 
 namespace vantu {
 
 namespace {
-
-void centerOnPointerScreen(QWidget& window)
-{
-    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return; // the window system places it
-    const QRect available = screen->availableGeometry();
-    window.move(available.x() + (available.width() - window.width()) / 2,
-                available.y() + (available.height() - window.height()) / 2);
-}
 
 // The card's outline as a window mask: without a compositing manager a frameless window cannot be
 // translucent, so the corners are cut away instead.
