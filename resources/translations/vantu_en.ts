@@ -751,5 +751,41 @@
         <source></source>
         <translation>Give each app or situation its own tone, format and wording</translation>
     </message>
+    <message id="全部">
+        <source></source>
+        <translation>All</translation>
+    </message>
+    <message id="新增分類">
+        <source></source>
+        <translation>New Category</translation>
+    </message>
+    <message id="讓語音辨識認得你的專屬詞彙">
+        <source></source>
+        <translation>Teach speech recognition your own words</translation>
+    </message>
+    <message id="加入品牌名、人名、專業術語等，提升辨識準確度">
+        <source></source>
+        <translation>Add brand names, people's names, technical terms and more to improve accuracy</translation>
+    </message>
+    <message id="分類讓詞彙更好管理">
+        <source></source>
+        <translation>Categories keep your words organised</translation>
+    </message>
+    <message id="拖曳詞彙到此分類，或新增時選擇分類">
+        <source></source>
+        <translation>Drag words onto this category, or choose it when adding a word</translation>
+    </message>
+    <message id="嘗試其他關鍵字">
+        <source></source>
+        <translation>Try another search</translation>
+    </message>
+    <message id="搜尋「%1」">
+        <source></source>
+        <translation>Search “%1”</translation>
+    </message>
+    <message id="找不到「%1」">
+        <source></source>
+        <translation>No results for “%1”</translation>
+    </message>
 </context>
 </TS>

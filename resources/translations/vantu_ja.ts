@@ -751,5 +751,41 @@
         <source></source>
         <translation>アプリや場面ごとに専用の口調・書式・用語を設定</translation>
     </message>
+    <message id="全部">
+        <source></source>
+        <translation>すべて</translation>
+    </message>
+    <message id="新增分類">
+        <source></source>
+        <translation>カテゴリを追加</translation>
+    </message>
+    <message id="讓語音辨識認得你的專屬詞彙">
+        <source></source>
+        <translation>音声認識にあなただけの語彙を覚えさせましょう</translation>
+    </message>
+    <message id="加入品牌名、人名、專業術語等，提升辨識準確度">
+        <source></source>
+        <translation>ブランド名、人名、専門用語などを追加して認識精度を高めます</translation>
+    </message>
+    <message id="分類讓詞彙更好管理">
+        <source></source>
+        <translation>カテゴリで語彙を整理しやすく</translation>
+    </message>
+    <message id="拖曳詞彙到此分類，或新增時選擇分類">
+        <source></source>
+        <translation>語彙をこのカテゴリへドラッグするか、追加時にカテゴリを選択します</translation>
+    </message>
+    <message id="嘗試其他關鍵字">
+        <source></source>
+        <translation>別のキーワードをお試しください</translation>
+    </message>
+    <message id="搜尋「%1」">
+        <source></source>
+        <translation>「%1」を検索</translation>
+    </message>
+    <message id="找不到「%1」">
+        <source></source>
+        <translation>「%1」は見つかりません</translation>
+    </message>
 </context>
 </TS>

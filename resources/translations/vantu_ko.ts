@@ -751,5 +751,41 @@
         <source></source>
         <translation>앱이나 상황마다 전용 어조, 형식, 용어를 설정하세요</translation>
     </message>
+    <message id="全部">
+        <source></source>
+        <translation>전체</translation>
+    </message>
+    <message id="新增分類">
+        <source></source>
+        <translation>카테고리 추가</translation>
+    </message>
+    <message id="讓語音辨識認得你的專屬詞彙">
+        <source></source>
+        <translation>음성 인식이 나만의 어휘를 알아듣게 하세요</translation>
+    </message>
+    <message id="加入品牌名、人名、專業術語等，提升辨識準確度">
+        <source></source>
+        <translation>브랜드명, 인명, 전문 용어 등을 추가해 인식 정확도를 높이세요</translation>
+    </message>
+    <message id="分類讓詞彙更好管理">
+        <source></source>
+        <translation>카테고리로 어휘를 쉽게 관리하세요</translation>
+    </message>
+    <message id="拖曳詞彙到此分類，或新增時選擇分類">
+        <source></source>
+        <translation>어휘를 이 카테고리로 끌어오거나 추가할 때 카테고리를 선택하세요</translation>
+    </message>
+    <message id="嘗試其他關鍵字">
+        <source></source>
+        <translation>다른 검색어를 입력해 보세요</translation>
+    </message>
+    <message id="搜尋「%1」">
+        <source></source>
+        <translation>“%1” 검색</translation>
+    </message>
+    <message id="找不到「%1」">
+        <source></source>
+        <translation>“%1”에 대한 결과 없음</translation>
+    </message>
 </context>
 </TS>

@@ -751,5 +751,41 @@
         <source></source>
         <translation>为不同 App 或情境设置专属的语气、格式与用语</translation>
     </message>
+    <message id="全部">
+        <source></source>
+        <translation>全部</translation>
+    </message>
+    <message id="新增分類">
+        <source></source>
+        <translation>新增分类</translation>
+    </message>
+    <message id="讓語音辨識認得你的專屬詞彙">
+        <source></source>
+        <translation>让语音识别认得你的专属词汇</translation>
+    </message>
+    <message id="加入品牌名、人名、專業術語等，提升辨識準確度">
+        <source></source>
+        <translation>加入品牌名、人名、专业术语等，提升识别准确度</translation>
+    </message>
+    <message id="分類讓詞彙更好管理">
+        <source></source>
+        <translation>分类让词汇更好管理</translation>
+    </message>
+    <message id="拖曳詞彙到此分類，或新增時選擇分類">
+        <source></source>
+        <translation>拖拽词汇到此分类，或新增时选择分类</translation>
+    </message>
+    <message id="嘗試其他關鍵字">
+        <source></source>
+        <translation>尝试其他关键字</translation>
+    </message>
+    <message id="搜尋「%1」">
+        <source></source>
+        <translation>搜索“%1”</translation>
+    </message>
+    <message id="找不到「%1」">
+        <source></source>
+        <translation>找不到“%1”</translation>
+    </message>
 </context>
 </TS>

@@ -1,15 +1,26 @@
 #pragma once
 
 #include "Features/Dictionary/DictionaryViewModel.h"
+#include "Features/Dictionary/CategoryTabItem.h"
 #include "Models/PersistentIdentifier.h"
+#include "Widgets/ContentUnavailableView.h"
+#include "Widgets/EditableLabel.h"
+#include "Widgets/IconPickerButton.h"
+#include "Widgets/InlineTextField.h"
 
+#include <QAbstractButton>
+#include <QHash>
+#include <QLabel>
 #include <QPointer>
+#include <QStringList>
 #include <QSet>
 #include <QWidget>
 
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
 
-class QLabel;
 class QScrollArea;
 class QShortcut;
 class QVBoxLayout;
@@ -18,6 +29,9 @@ namespace vantu {
 
 class AddWordButton;
 class AddWordDialog;
+class CategorySidebarItem;
+class DictionaryWord;
+class WordCardView;
 class DictionarySearchField;
 class DictionarySortMenu;
 class ModelContext;
@@ -48,6 +62,11 @@ public:
     static constexpr int sidebarSpacing = 2;
     static constexpr int titlePixelSize = 15;
     static constexpr int subtitlePixelSize = 12;
+    static constexpr int gridMinimumColumnWidth = 160;
+    static constexpr int gridSpacing = 10;
+    static constexpr int gridPadding = 20;
+    static constexpr int headerEditingMaxWidth = 200;
+    static constexpr std::chrono::milliseconds droppedWordsDelay{500};
 
     explicit DictionaryView(ModelContext& context, DictionaryViewModel::Neighbours syncMarks = {},
                             QWidget* parent = nullptr);
@@ -97,6 +116,80 @@ public:
     QString titleText() const;
     QString subtitleText() const;
 
+    // MARK: Sidebar
+    // Where a category rename in progress was started.
+    enum class EditSource { sidebar, contentHeader };
+    std::optional<EditSource> editSource() const { return m_editSource; }
+
+    // Numbers of words: all, without a category (none or ""), in the category (exact name).
+    int allCount() const;
+    int uncategorizedCount() const;
+    int count(const QString& category) const;
+
+    // Ends any text editing in the window (its field commits), commits a pending rename, then
+    // applies the selection change.
+    void commitAndSelect(const std::function<void()>& change);
+    void selectAll();
+    void selectUncategorized();
+    void selectCategory(const QString& category);
+    // Commits any rename in progress, then renames `category` where `source` says.
+    void startCategoryRename(const QString& category, EditSource source);
+    // Gives the category being renamed the edited name (a blank or unchanged one changes nothing).
+    void commitCategoryRename();
+    void changeSidebarIcon(const QString& icon, const QString& category);
+    // Deletes at once: its words go without a category.
+    void deleteSidebarCategory(const QString& category);
+    // Moves the words of these texts to the category (none: no category); other texts are
+    // ignored. With a selection other than all words the moved words leave the grid for 0.5 s.
+    void dropWords(const QStringList& texts, const std::optional<QString>& category);
+    void clearDroppedWordIDs();
+    // Every word by its text; of two words with one text, the older one.
+    QHash<QString, std::shared_ptr<DictionaryWord>> wordsByText() const;
+
+    bool isAddingCategory() const { return m_isAddingCategory; }
+    QString newCategoryName() const { return m_newCategoryName; }
+    void setNewCategoryName(const QString& name) { m_newCategoryName = name; }
+    QString newCategoryIcon() const { return m_newCategoryIcon; }
+    void beginAddingCategory();
+    void setNewCategoryIcon(const QString& icon);
+    // Adds the trimmed name as the last category with the chosen symbol, unless it is blank or
+    // listed already; closes the editor either way.
+    void commitNewCategory();
+
+    // The sidebar's items as shown now (built again on a later turn after a change).
+    CategoryTabItem* allTab() const { return m_allTab; }
+    CategoryTabItem* uncategorizedTab() const { return m_uncategorizedTab; }
+    CategorySidebarItem* sidebarRow(const QString& category) const;
+    QList<CategorySidebarItem*> sidebarRows() const;
+    QWidget* newCategoryEditor() const { return m_newCategoryEditor; }
+    InlineTextField* newCategoryField() const { return m_newCategoryField; }
+    IconPickerButton* newCategoryIconButton() const { return m_newCategoryIconButton; }
+    QAbstractButton* addCategoryButton() const { return m_addCategoryButton; }
+
+    // MARK: Content
+    enum class ContentState { firstUse, grid, emptyResult };
+    ContentState contentState() const { return m_contentState; }
+    bool isCategorySelected() const;
+    bool isEditingInHeader() const;
+    QString headerTitle() const;
+    QString headerIcon() const;
+    void changeHeaderIcon(const QString& icon);
+    void startHeaderRename();
+
+    // The content header's parts (absent in the first-use state).
+    EditableLabel* headerLabel() const { return m_headerLabel; }
+    QLabel* searchTitleLabel() const { return m_searchTitle; }
+    QLabel* countBadge() const { return m_countBadge; }
+    ContentUnavailableView* emptyStateView() const { return m_emptyState; }
+    // The cards made so far (those near the view), in display order; the number of words the
+    // grid holds; its number of columns.
+    QList<WordCardView*> wordCards() const;
+    int gridWordCount() const { return int(m_cardOrder.size()); }
+    WordCardView* wordCard(const QString& text) const;
+    int gridColumns() const { return m_gridColumns; }
+    // A change waits for the sidebar or the content to be built again on the next turn.
+    bool isRebuildPending() const { return m_sidebarRebuildPending || m_contentRebuildPending; }
+
 Q_SIGNALS:
     // The live word list was fetched again.
     void wordsChanged();
@@ -107,10 +200,19 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Where a category rename in progress was started.
-    enum class EditSource { sidebar, contentHeader };
+    void scheduleSidebarRebuild();
+    void rebuildSidebar();
+    void scheduleContentRebuild();
+    void rebuildContent();
+    QWidget* buildContentHeader(QWidget* parent, int count);
+    void layoutGrid();
+    WordCardView* makeCard(const std::shared_ptr<DictionaryWord>& word);
+    void markCategoryDirty(const QString& name);
+    void reviveCategoryRow(const QString& name);
+    int visibleHeight() const;
 
     QWidget* buildHeader();
     QWidget* buildSplit();
@@ -142,6 +244,39 @@ private:
     QWidget* m_contentArea = nullptr;
     QShortcut* m_addWordShortcut = nullptr;
     QPointer<AddWordDialog> m_alert;
+
+    DictionaryViewModel::Neighbours m_syncMarks;
+    bool m_iconPopoverOpen = false;
+    bool m_isAddingCategory = false;
+    QString m_newCategoryName;
+    QString m_newCategoryIcon;
+    bool m_newCategoryIconPopoverOpen = false;
+    bool m_sidebarRebuildPending = false;
+    bool m_contentRebuildPending = false;
+    // Raised by every rebuild: a field of an earlier build that commits late is not heard.
+    int m_sidebarGeneration = 0;
+    int m_contentGeneration = 0;
+    QList<QWidget*> m_sidebarItems;
+    QPointer<CategoryTabItem> m_allTab;
+    QPointer<CategoryTabItem> m_uncategorizedTab;
+    QPointer<QWidget> m_newCategoryEditor;
+    QPointer<InlineTextField> m_newCategoryField;
+    QPointer<IconPickerButton> m_newCategoryIconButton;
+    QPointer<QAbstractButton> m_addCategoryButton;
+
+    ContentState m_contentState = ContentState::firstUse;
+    QVBoxLayout* m_contentLayout = nullptr;
+    QWidget* m_contentPage = nullptr;
+    QPointer<EditableLabel> m_headerLabel;
+    QPointer<QLabel> m_searchTitle;
+    QPointer<QLabel> m_countBadge;
+    QPointer<ContentUnavailableView> m_emptyState;
+    QWidget* m_gridHost = nullptr;
+    // The words of the grid in display order; their cards, made as they come into view.
+    DictionaryViewModel::Words m_gridWords;
+    int m_gridColumns = 1;
+    QHash<PersistentIdentifier, WordCardView*> m_cards;
+    QList<PersistentIdentifier> m_cardOrder;
 };
 
 } // namespace vantu

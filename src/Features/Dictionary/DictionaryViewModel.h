@@ -52,6 +52,7 @@ public:
     ~DictionaryViewModel() override;
 
     void setNeighbours(Neighbours neighbours) { m_neighbours = std::move(neighbours); }
+    const Neighbours& neighbours() const { return m_neighbours; }
 
     QString newWord() const { return m_newWord; }
     void setNewWord(const QString& text);
