@@ -613,9 +613,11 @@ void DictionaryView::rebuildSidebar()
 
     QWidget* column = m_sidebarColumn;
     const std::optional<QString> selection = m_viewModel->filterCategory();
+    // Shown at once: a layout would show them only on the next turn.
     auto add = [&](QWidget* item) {
         m_sidebarLayout->insertWidget(int(m_sidebarItems.size()), item);
         m_sidebarItems.append(item);
+        item->show();
     };
 
     m_allTab = new CategoryTabItem(QStringLiteral("tray.full"), localized("全部"), allCount(), !selection,
@@ -955,6 +957,12 @@ void DictionaryView::rebuildContent()
         gone->deleteLater();
     }
     m_cards = kept;
+    // Shown at once: a layout would show them only on the next turn.
+    for (int index = 0; index < m_contentLayout->count(); ++index) {
+        QWidget* widget = m_contentLayout->itemAt(index)->widget();
+        if (widget != nullptr && widget != m_gridHost)
+            widget->show();
+    }
     m_gridHost->setVisible(m_contentState == ContentState::grid);
     layoutGrid();
 }

@@ -129,7 +129,8 @@ protected:
     {
         if (m_view->isRebuildPending())
             return false;
-        if (m_view->allTab() == nullptr || m_view->allTab()->count() != m_view->allCount())
+        if (m_view->allTab() == nullptr || m_view->allTab()->count() != m_view->allCount()
+            || !m_view->allTab()->isVisible())
             return false;
         if (rowNames() != m_view->viewModel().categories())
             return false;
