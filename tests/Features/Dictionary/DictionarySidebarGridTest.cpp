@@ -453,12 +453,17 @@ TEST_F(DictionarySidebarGridTest, NewCategoriesAreTrimmedAppendedOnceAndSurviveT
         EXPECT_TRUE(m_reports.isEmpty());
     }
 
-    // Still listed after switching tabs and back.
+    // Still listed after switching tabs and back, and on a screen made anew (another tab of the
+    // main window and back).
     view.uncategorizedTab()->click();
     waitSettled();
     view.allTab()->click();
     waitSettled();
     EXPECT_TRUE(rowNames().contains(QStringLiteral("X")));
+    showView();
+    waitSettled();
+    EXPECT_EQ(rowNames().last(), QStringLiteral("X"));
+    EXPECT_EQ(m_view->sidebarRow(QStringLiteral("X"))->icon(), QStringLiteral("star"));
 }
 
 TEST_F(DictionarySidebarGridTest, ANameDeletedBeforeIsListedAgainWhenCreatedAnew)
