@@ -207,9 +207,11 @@ void VantuApp::makeWindows()
 void VantuApp::launch(const QStringList& openedAddresses)
 {
     m_delegate->applicationWillFinishLaunching(*m_handoff);
+    m_delegate->applicationDidFinishLaunching();
+    // After the launch sequence, as an address opened at launch arrives after it: its keychain
+    // clean-ups and the restored session must not undo the sign-in the address completes.
     for (const QString& address : openedAddresses)
         handleOpenURL(address);
-    m_delegate->applicationDidFinishLaunching();
 }
 
 void VantuApp::handleOpenURL(const QString& address)

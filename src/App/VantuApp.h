@@ -36,7 +36,7 @@ public:
     explicit VantuApp(QObject* parent = nullptr);
     ~VantuApp() override;
 
-    // Runs the delegate's launch sequence and opens the addresses this process was started with.
+    // Runs the delegate's launch sequence, then opens the addresses this process was started with.
     void launch(const QStringList& openedAddresses = {});
 
     // The open-URL path: logs the address (scheme, host and path only) and hands it to the sign-in
