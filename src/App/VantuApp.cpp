@@ -156,6 +156,9 @@ VantuApp::~VantuApp()
     // The tray and the windows go before the engine whose state they show.
     m_menuBar.reset();
     m_windows.reset();
+    // The process-wide services outlive the store: they keep no way to it.
+    SyncManager::shared().setModelContext(nullptr);
+    AuthManager::shared().setNeighbours({});
 }
 
 void VantuApp::openStore()

@@ -65,9 +65,10 @@ private:
     void handleHandoff(const QString& line);
 
     UserDefaults& m_defaults;
+    // Declared first, destroyed last: everything below may hold its main context.
+    std::unique_ptr<ModelContainer> m_container;
     std::unique_ptr<AppDelegate> m_delegate;
     std::unique_ptr<MenuBarViewModel> m_viewModel;
-    std::unique_ptr<ModelContainer> m_container;
     std::unique_ptr<MainWindowManager> m_windows;
     std::unique_ptr<MenuBarView> m_menuBar;
     std::unique_ptr<UrlSchemeHandoff> m_handoff;
