@@ -60,7 +60,7 @@ QString writtenScheme(const QString& address)
 VantuApp::VantuApp(QObject* parent)
     : QObject(parent), m_defaults(UserDefaults::standard())
 {
-    // 1. The application delegate; its hooks reach the windows and the store once they exist.
+    // The application delegate; its hooks reach the windows and the store once they exist.
     AppDelegate::Neighbours delegateNeighbours;
     delegateNeighbours.showMainWindow = [this] {
         if (m_windows)
@@ -72,7 +72,7 @@ VantuApp::VantuApp(QObject* parent)
     m_delegate = std::make_unique<AppDelegate>(m_defaults, ActivationPolicy::shared(), UpdateManager::shared(),
                                                std::move(delegateNeighbours));
 
-    // 2. The view model with a new dictation engine and a new hotkey manager.
+    // The view model with a new dictation engine and a new hotkey manager.
     RecordingOrchestrator::Collaborators collaborators;
     collaborators.panel = std::make_unique<RecordingIndicatorPanel>();
     collaborators.recorder = std::make_shared<MicrophoneRecorder>();
@@ -88,7 +88,7 @@ VantuApp::VantuApp(QObject* parent)
     m_viewModel = std::make_unique<MenuBarViewModel>(std::move(orchestrator), std::make_unique<HotkeyManager>(),
                                                      UpdateManager::shared());
 
-    // 3.–5. The interface language is read where it is used; there is no per-application language
+    // The interface language is read where it is used; there is no per-application language
     // override on this desktop to remove.
 
     // The single-instance listener, before anything slow: a second start finds this one at once.
@@ -99,34 +99,34 @@ VantuApp::VantuApp(QObject* parent)
         m_windows->showMainWindow();
     });
 
-    // 6.–11. The store, or the end of the process.
+    // The store, or the end of the process.
     openStore();
     ModelContext& context = m_container->mainContext();
 
     composeServices();
 
-    // 12. The engine gets the store, the shortcut starts.
+    // The engine gets the store, the shortcut starts.
     m_viewModel->configure(&context);
-    // 13. The windows over the store.
+    // The windows over the store.
     makeWindows();
-    // 14. Sync works on the same context.
+    // Sync works on the same context.
     SyncManager::shared().setModelContext(&context);
 
     if (m_container->isReadOnly()) {
         qCWarning(lcApplication) << "The store is open read-only: the category migration and the history clean-up are skipped";
     } else {
-        // 15. The one-time move of the dictionary categories.
+        // The one-time move of the dictionary categories.
         DictionaryCategoryMigration::runIfNeeded(context, m_defaults);
-        // 16. History older than the retention period (90 days when the setting is 0 or less).
+        // History older than the retention period (90 days when the setting is 0 or less).
         RetentionManager::cleanup(context, StoreStartup::retentionDays(m_defaults));
     }
 
-    // 17.–19. The listeners.
+    // The listeners.
     AudioDeviceManager::startListening();
     DeviceFacts::startObservingMicChanges();
     AppSettingsSnapshot::startObserving();
 
-    // 20. The always-on microphone, once onboarding is done.
+    // The always-on microphone, once onboarding is done.
     if (SettingsKeys::onboardingCompleted.value(m_defaults) && SettingsKeys::alwaysListening.value(m_defaults))
         AudioStreamHub::shared().ensureRunning();
 
