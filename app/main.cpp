@@ -1,13 +1,11 @@
-#include "Audio/SystemVolume.h"
+#include "App/VantuApp.h"
 #include "Foundation/AppInfo.h"
-#include "Models/ModelContainer.h"
 #include "Models/StoreStartup.h"
 #include "Platform/CrashReporter.h"
 #include "Platform/SecretStore.h"
+#include "Platform/TerminationSignals.h"
 #include "Platform/UrlSchemeHandoff.h"
-#include "Service/AuthManager.h"
 #include "Service/KeychainManager.h"
-#include "Service/VantuAPIClient.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -19,9 +17,6 @@
 #include <memory>
 
 namespace {
-
-// The scheme of sign-in callbacks; the sign-in state names the same one.
-const QString kUrlScheme = QStringLiteral("vantu");
 
 // Copies every address of the URL scheme out of the command line, wipes its bytes in place and
 // drops it from argv. The browser opens a sign-in callback as `vantu 'vantu://auth/callback?token=…'`,
@@ -96,24 +91,6 @@ bool hasKeyring()
     return probe.status != vantu::SecretStore::unavailable;
 }
 
-// Connects the services that must not know of each other. Nothing here talks to a peer: the
-// objects are created as they are, and their work starts later.
-void composeServices(vantu::ModelContainer& container)
-{
-    // The service's 401 ends the session before the caller hears of it.
-    vantu::VantuAPIClient::shared().setSignOutHandler([] { vantu::AuthManager::shared().signOut(); });
-    vantu::AuthManager::Neighbours neighbours;
-    neighbours.modelContext = [&container] { return &container.mainContext(); };
-    vantu::AuthManager::shared().setNeighbours(std::move(neighbours));
-}
-
-// The open-URLs step: sign-in callbacks go to the sign-in state; nothing else is opened.
-void openAddress(const QString& address)
-{
-    if (address.startsWith(kUrlScheme + QStringLiteral("://auth/")))
-        vantu::AuthManager::shared().handleCallback(address);
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -129,10 +106,14 @@ int main(int argc, char* argv[])
         return 0;
     }
 
-    // Opened through the URL scheme while Vantu runs: hand the addresses over and leave at once.
-    if (!addresses.isEmpty()) {
+    // Another Vantu runs: it gets this start's addresses (and shows no window for them), or, with
+    // none, the request to show its main window; this process leaves at once.
+    {
         QCoreApplication handoffApp(argc, argv);
-        if (vantu::UrlSchemeHandoff::sendToRunningInstance(addresses.first())) {
+        if (addresses.isEmpty()) {
+            if (vantu::UrlSchemeHandoff::sendShowRequest())
+                return 0;
+        } else if (vantu::UrlSchemeHandoff::sendToRunningInstance(addresses.first())) {
             for (qsizetype i = 1; i < addresses.size(); ++i)
                 vantu::UrlSchemeHandoff::sendToRunningInstance(addresses.at(i));
             return 0;
@@ -147,18 +128,12 @@ int main(int argc, char* argv[])
     // Failures of tasks that nobody awaits reach the crash reporter.
     vantu::CrashReporter::installErrorSink();
 
-    QApplication app(argc, argv);
+    QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantu"));
     QApplication::setApplicationVersion(vantu::AppInfo::version());
+    QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setQuitOnLastWindowClosed(false);
     vantu::StoreStartup::setFailurePresenter(&showStartupFailure);
-
-    vantu::UrlSchemeHandoff handoff(kUrlScheme);
-    const bool onlyInstance = handoff.listen();
-
-    const QString storeURL = vantu::StoreStartup::storeURL();
-    vantu::StoreStartup::migrateLegacyStoreIfNeeded(storeURL);
-    const std::unique_ptr<vantu::ModelContainer> container = vantu::StoreStartup::openModelContainerOrExit(storeURL);
 
     if (!hasKeyring()) {
         const QString message = QStringLiteral(
@@ -169,20 +144,10 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    composeServices(*container);
-    // A volume lowering left behind by a run that ended during a recording; never one that a
-    // running instance still holds.
-    if (onlyInstance)
-        vantu::SystemVolume::restoreLeftoverLowering();
-
-    // The sign-in state, then the addresses this process was started with (it became the
-    // instance), then those that later processes hand over.
-    vantu::AuthManager::shared().restoreSession();
-    for (const QString& address : addresses)
-        openAddress(address);
-    QObject::connect(&handoff, &vantu::UrlSchemeHandoff::urlReceived, &app, &openAddress);
-
-    // The application shell's wiring (dictation, windows) comes with its own work; until then the
-    // process starts, keeps the sign-in, listens for hand-offs and runs its event loop.
-    return app.exec();
+    // Everything is put together here; a store that cannot be opened ends the process inside.
+    vantu::VantuApp app;
+    // Ctrl+C in a terminal and the session's SIGTERM quit as the menu does.
+    vantu::TerminationSignals::install([&app] { app.quit(); });
+    app.launch(addresses);
+    return QApplication::exec();
 }

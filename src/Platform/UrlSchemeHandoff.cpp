@@ -118,7 +118,8 @@ void UrlSchemeHandoff::readFrom(QLocalSocket* socket)
         return;
     }
     const QByteArray line = buffer.left(end);
-    const bool accepted = acceptable(line);
+    const bool show = line == showRequest.toUtf8();
+    const bool accepted = show || acceptable(line);
     socket->write(accepted ? "ok\n" : "no\n");
     socket->flush();
     socket->disconnectFromServer();
@@ -126,7 +127,10 @@ void UrlSchemeHandoff::readFrom(QLocalSocket* socket)
         qCWarning(lcHandoff) << "Refused a URL hand-off that is not a" << m_scheme << "address";
         return;
     }
-    Q_EMIT urlReceived(QString::fromUtf8(line));
+    if (show)
+        Q_EMIT showRequested();
+    else
+        Q_EMIT urlReceived(QString::fromUtf8(line));
 }
 
 bool UrlSchemeHandoff::acceptable(const QByteArray& line) const
@@ -140,6 +144,11 @@ bool UrlSchemeHandoff::acceptable(const QByteArray& line) const
     if (address.toUtf8() != line)  // not valid UTF-8
         return false;
     return address.startsWith(m_scheme + QLatin1Char(':'));
+}
+
+bool UrlSchemeHandoff::sendShowRequest(int timeoutMs)
+{
+    return sendToRunningInstance(showRequest, timeoutMs);
 }
 
 bool UrlSchemeHandoff::sendToRunningInstance(const QString& address, int timeoutMs)

@@ -1,13 +1,15 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace vantu {
 
 // Registers the application as the handler of its URL scheme with the desktop, so that the browser
 // can hand sign-in callbacks back: a desktop entry in $XDG_DATA_HOME/applications (written when
-// missing or stale) and, when the user has chosen no handler for the scheme, the default-handler
-// line in $XDG_CONFIG_HOME/mimeapps.list.
+// missing or stale; it also lists Vantu in the desktop's application menu, with its icon) and, when
+// the user has chosen no handler for the scheme, the default-handler line in
+// $XDG_CONFIG_HOME/mimeapps.list.
 namespace UrlSchemeRegistration {
 
 struct Result {
@@ -16,8 +18,11 @@ struct Result {
     QString error;                 // empty on success
 };
 
-// `executablePath` must be absolute.
-Result ensureRegistered(const QString& scheme, const QString& executablePath);
+// `executablePath` must be absolute. `iconSvg`, when given, is written as the icon the entry names
+// ("<bundle id>" in $XDG_DATA_HOME/icons/hicolor/scalable/apps) when it differs from the one there.
+Result ensureRegistered(const QString& scheme, const QString& executablePath, const QByteArray& iconSvg = {});
+// Where ensureRegistered() puts the icon.
+QString iconPath();
 
 // The desktop entry's text for the scheme and executable (exposed for tests).
 QString desktopEntry(const QString& scheme, const QString& executablePath);

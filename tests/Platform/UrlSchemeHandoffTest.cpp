@@ -91,3 +91,26 @@ TEST(UrlSchemeHandoff, ASecondProcessHandsItsAddressToTheRunningInstanceAndExits
     ASSERT_EQ(received.count(), 1);
     EXPECT_EQ(received.at(0).at(0).toString(), QStringLiteral("vantu://auth/callback?token=t"));
 }
+
+// A start without an address asks the running instance for its window: only the exact request
+// counts, it is never taken for an address, and a peer of another user cannot make it.
+TEST(UrlSchemeHandoff, TheShowRequestIsItsOwnSignalAndOnlyFromTheSameUser)
+{
+    UrlSchemeHandoff handoff(QStringLiteral("vantu"));
+    ASSERT_TRUE(handoff.listen());
+    QSignalSpy addresses(&handoff, &UrlSchemeHandoff::urlReceived);
+    QSignalSpy shows(&handoff, &UrlSchemeHandoff::showRequested);
+
+    EXPECT_TRUE(sendWhileServing(UrlSchemeHandoff::showRequest));
+    EXPECT_EQ(shows.count(), 1);
+    for (const QString& near : {QStringLiteral("show "), QStringLiteral("SHOW"), QStringLiteral("shows"), QStringLiteral("vantu:show")}) {
+        // "vantu:show" is an address of the scheme, handed on as such and never as the request.
+        EXPECT_EQ(sendWhileServing(near), near.startsWith(QLatin1String("vantu:"))) << near.toStdString();
+    }
+    EXPECT_EQ(shows.count(), 1);
+    EXPECT_EQ(addresses.count(), 1);
+
+    handoff.setPeerUidFunction([](qintptr) { return std::optional<uint>(vantu::currentUserId() + 1); });
+    EXPECT_FALSE(sendWhileServing(UrlSchemeHandoff::showRequest));
+    EXPECT_EQ(shows.count(), 1);
+}

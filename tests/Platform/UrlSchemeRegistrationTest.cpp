@@ -1,5 +1,7 @@
 #include "Platform/UrlSchemeRegistration.h"
+#include "Foundation/AppInfo.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -79,4 +81,32 @@ TEST(UrlSchemeRegistration, QuotesTheExecutableForTheExecLine)
 {
     const QString entry = UrlSchemeRegistration::desktopEntry(QStringLiteral("vantu"), QStringLiteral("/a$b/100%/v\"x"));
     EXPECT_TRUE(entry.contains(QStringLiteral("Exec=\"/a\\\\$b/100%%/v\\\\\"x\" %u\n"))) << entry.toStdString();
+}
+
+// The entry lists Vantu in the application menu under its own icon, which is written beside the
+// user's icon theme once and again only when it changed.
+TEST(UrlSchemeRegistration, ListsTheApplicationInMenusWithItsIcon)
+{
+    QFile::remove(UrlSchemeRegistration::iconPath());
+    const QByteArray icon = "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
+    UrlSchemeRegistration::ensureRegistered(QStringLiteral("vantu"), QStringLiteral("/usr/bin/vantu"), icon);
+    const QString entry = readFile(entryPath());
+    EXPECT_FALSE(entry.contains(QStringLiteral("NoDisplay"))) << entry.toStdString();
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nIcon=") + vantu::AppInfo::bundleIdentifier() + QLatin1Char('\n')))
+        << entry.toStdString();
+    EXPECT_TRUE(UrlSchemeRegistration::iconPath().endsWith(QStringLiteral("/icons/hicolor/scalable/apps/")
+                                                           + vantu::AppInfo::bundleIdentifier() + QStringLiteral(".svg")));
+    EXPECT_EQ(readFile(UrlSchemeRegistration::iconPath()).toUtf8(), icon);
+
+    const QDateTime written = QFileInfo(UrlSchemeRegistration::iconPath()).lastModified();
+    {
+        QFile file(UrlSchemeRegistration::iconPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(written.addSecs(-60), QFileDevice::FileModificationTime));
+    }
+    UrlSchemeRegistration::ensureRegistered(QStringLiteral("vantu"), QStringLiteral("/usr/bin/vantu"), icon);
+    EXPECT_EQ(QFileInfo(UrlSchemeRegistration::iconPath()).lastModified(), written.addSecs(-60)) << "an unchanged icon was rewritten";
+    const QByteArray newer = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1\"/>";
+    UrlSchemeRegistration::ensureRegistered(QStringLiteral("vantu"), QStringLiteral("/usr/bin/vantu"), newer);
+    EXPECT_EQ(readFile(UrlSchemeRegistration::iconPath()).toUtf8(), newer);
 }

@@ -64,19 +64,35 @@ QString desktopEntry(const QString& scheme, const QString& executablePath)
                           "Name=Vantu\n"
                           "Comment=Voice dictation\n"
                           "Exec=%1 %u\n"
+                          "Icon=%3\n"
                           "Terminal=false\n"
-                          "NoDisplay=true\n"
                           "Categories=Utility;\n"
                           "MimeType=x-scheme-handler/%2;\n")
-        .arg(execArgument(executablePath), scheme);
+        .arg(execArgument(executablePath), scheme, AppInfo::bundleIdentifier());
 }
 
-Result ensureRegistered(const QString& scheme, const QString& executablePath)
+QString iconPath()
+{
+    return xdgHome("XDG_DATA_HOME", QStringLiteral("/.local/share")) + QStringLiteral("/icons/hicolor/scalable/apps/")
+        + AppInfo::bundleIdentifier() + QStringLiteral(".svg");
+}
+
+Result ensureRegistered(const QString& scheme, const QString& executablePath, const QByteArray& iconSvg)
 {
     Result result;
     if (!QDir::isAbsolutePath(executablePath)) {
         result.error = QStringLiteral("the executable path is not absolute");
         return result;
+    }
+    if (!iconSvg.isEmpty()) {
+        // The icon the entry names, in the user's icon theme folder; a missing icon is no reason
+        // to leave the scheme unregistered.
+        QFile existingIcon(iconPath());
+        const bool iconCurrent = existingIcon.open(QIODevice::ReadOnly) && existingIcon.readAll() == iconSvg;
+        existingIcon.close();
+        QString iconError;
+        if (!iconCurrent && !writeAtomically(iconPath(), iconSvg, &iconError))
+            qCWarning(lcSchemeRegistration) << "Cannot write the application icon:" << iconError;
     }
 
     const QString entryPath = xdgHome("XDG_DATA_HOME", QStringLiteral("/.local/share"))
