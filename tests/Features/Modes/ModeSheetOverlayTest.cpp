@@ -532,10 +532,15 @@ TEST_F(ModeDetailViewTest, DeleteButtonShowsForAModeWithContentAndTheAlertNamesI
     ASSERT_NE(editor.deleteAlert(), nullptr);
     EXPECT_EQ(editor.deleteAlert()->text(), u("確定要刪除「  spaced name 」？"));
     EXPECT_EQ(editor.deleteAlert()->textFormat(), Qt::PlainText);
-    for (QAbstractButton* button : editor.deleteAlert()->buttons()) {
-        if (editor.deleteAlert()->buttonRole(button) == QMessageBox::RejectRole)
-            button->click();
+    QMessageBox* alert = editor.deleteAlert();
+    QAbstractButton* cancel = nullptr;
+    for (QAbstractButton* button : alert->buttons()) {
+        if (alert->buttonRole(button) == QMessageBox::RejectRole)
+            cancel = button;
     }
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    EXPECT_EQ(editor.deleteAlert(), nullptr);
     EXPECT_FALSE(m_overlay->viewModel().showDeleteConfirmation());
     EXPECT_TRUE(stored(mode->id()));
     EXPECT_TRUE(m_sheet.isOpen());
