@@ -24,7 +24,6 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,7 +47,6 @@ constexpr int pickerWidth = 180;
 constexpr int rowSpacing = 12;
 constexpr int chipSpacing = 8;
 constexpr int instructionsMinimumHeight = 120;
-constexpr double dimmedOpacity = 0.5;
 constexpr double dividerOpacity = 0.1 * 0.4;
 // A reserved example domain: the placeholder must not point at anybody's real service.
 const char* const exampleHost = "mail.example.com";
@@ -81,15 +79,22 @@ QLineEdit* styleFField(QWidget* parent)
     return field;
 }
 
-void setDimmed(QWidget* widget, bool dimmed)
+// Disabled and drawn at half strength. The colours are halved in the palette rather than through
+// an opacity effect: the panel already draws through a shadow effect, and Qt misplaces a child's
+// effect inside another effect.
+void setDimmed(QWidget* widget, bool dimmed, const QPalette& base)
 {
     widget->setEnabled(!dimmed);
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
-    if (effect == nullptr) {
-        effect = new QGraphicsOpacityEffect(widget);
-        widget->setGraphicsEffect(effect);
+    QPalette palette = base;
+    if (dimmed) {
+        for (const QPalette::ColorRole role : {QPalette::Button, QPalette::ButtonText, QPalette::Text,
+                                               QPalette::WindowText, QPalette::Base, QPalette::Light,
+                                               QPalette::Dark, QPalette::Mid, QPalette::Shadow}) {
+            palette.setColor(QPalette::Disabled, role,
+                             Theme::withOpacity(base.color(QPalette::Active, role), ModeDetailView::dimmedOpacity));
+        }
     }
-    effect->setOpacity(dimmed ? dimmedOpacity : 1.0);
+    widget->setPalette(palette);
 }
 
 int indexOfCode(const QComboBox* picker, const QString& code)
@@ -369,7 +374,7 @@ QWidget* ModeDetailView::buildBody()
     m_instructions = new QPlainTextEdit;
     m_instructions->setFrameShape(QFrame::NoFrame);
     m_instructions->setFont(Theme::font(m_instructions->font(), 13));
-    m_instructions->setMinimumHeight(instructionsMinimumHeight - 2 * fieldPadding.left());
+    m_instructions->setFixedHeight(instructionsMinimumHeight - 2 * fieldPadding.left());
     m_instructions->viewport()->setAutoFillBackground(false);
     m_instructions->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
     m_instructions->document()->setDocumentMargin(0);
@@ -479,13 +484,13 @@ void ModeDetailView::refreshLanguages()
         return;
     const bool following = isFollowingGlobal();
     m_speechPicker->setCurrentIndex(indexOfCode(m_speechPicker, effectiveLanguageCode()));
-    setDimmed(m_speechPicker, following);
+    setDimmed(m_speechPicker, following, palette());
     m_followSwitch->setChecked(following);
 
     const bool translating = isTranslating();
     m_outputPicker->setCurrentIndex(
         indexOfCode(m_outputPicker, m_mode->outputLanguage().value_or(defaultOutputLanguage())));
-    setDimmed(m_outputPicker, !translating);
+    setDimmed(m_outputPicker, !translating, palette());
     m_translateSwitch->setChecked(translating);
 }
 
@@ -643,8 +648,10 @@ void ModeDetailView::applyLook()
 void ModeDetailView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange) {
         applyLook();
+        refreshLanguages();
+    }
 }
 
 } // namespace vantu

@@ -52,6 +52,9 @@ class ModeDetailView : public QWidget {
     Q_OBJECT
 
 public:
+    // The strength of a picker that does not apply (following the global language, no translation).
+    static constexpr double dimmedOpacity = 0.5;
+
     // What the caption under the bindings says, from which kinds of binding the mode has; empty
     // without bindings.
     static QString matchCaptionKey(bool hasAppBindings, bool hasURLBindings);

@@ -25,7 +25,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -144,8 +143,12 @@ protected:
                 const QPixmap alert = window->grab();
                 painter.drawPixmap((m_host->width() - window->width()) / 2, 60, alert);
             } else {
-                painter.drawPixmap(window->mapToGlobal(QPoint(0, 0)) - m_host->mapToGlobal(QPoint(0, 0)),
-                                   window->grab());
+                // A popup under its anchor, as on a screen large enough for it (the offscreen screen
+                // is smaller than the window and pushes it aside).
+                const QWidget* anchor = window->parentWidget();
+                const QPoint at = anchor != nullptr ? anchor->mapTo(m_host, QPoint(0, anchor->height() + 4))
+                                                    : window->mapToGlobal(QPoint(0, 0)) - m_host->mapToGlobal(QPoint(0, 0));
+                painter.drawPixmap(at, window->grab());
             }
         }
         painter.end();
@@ -450,9 +453,10 @@ TEST_F(ModeDetailViewTest, FollowingTheGlobalLanguageDimsThePickerAndTracksTheSe
     EXPECT_EQ(picker->width(), 180);
     EXPECT_TRUE(editor.followGlobalSwitch()->isChecked());
     EXPECT_FALSE(picker->isEnabled());
-    auto* dim = qobject_cast<QGraphicsOpacityEffect*>(picker->graphicsEffect());
-    ASSERT_NE(dim, nullptr);
-    EXPECT_DOUBLE_EQ(dim->opacity(), 0.5);
+    // Drawn at half strength.
+    const auto textAlpha = [&] { return picker->palette().color(QPalette::Disabled, QPalette::ButtonText).alphaF(); };
+    const float fullAlpha = picker->palette().color(QPalette::Active, QPalette::ButtonText).alphaF();
+    EXPECT_NEAR(textAlpha(), fullAlpha * 0.5, 0.01);
     EXPECT_EQ(picker->currentData().toString(), u("zh-TW"));
     SettingsKeys::speechLanguage.set(UserDefaults::standard(), u("ja"));
     EXPECT_EQ(picker->currentData().toString(), u("ja"));
@@ -461,7 +465,8 @@ TEST_F(ModeDetailViewTest, FollowingTheGlobalLanguageDimsThePickerAndTracksTheSe
     click(editor.followGlobalSwitch());
     EXPECT_EQ(mode->languageCode(), std::optional<QString>(u("ja")));
     EXPECT_TRUE(picker->isEnabled());
-    EXPECT_DOUBLE_EQ(dim->opacity(), 1.0);
+    EXPECT_NEAR(picker->palette().color(QPalette::Disabled, QPalette::ButtonText).alphaF(),
+                Theme::lightPalette().color(QPalette::Disabled, QPalette::ButtonText).alphaF(), 0.01);
     SettingsKeys::speechLanguage.set(UserDefaults::standard(), u("ko"));
     EXPECT_EQ(mode->languageCode(), std::optional<QString>(u("ja")));
     EXPECT_EQ(picker->currentData().toString(), u("ja"));
@@ -733,6 +738,7 @@ TEST_F(ModeSheetOverlayTest, RendersEveryStateOverTheModesScreen)
         EXPECT_FALSE(saveWithWindow(editor.deleteAlert(), u("mode-sheet-delete-confirmation") + suffix).isEmpty());
         editor.deleteAlert()->reject();
 
+        editor.scrollArea()->ensureWidgetVisible(editor.addAppButton(), 0, 60);
         click(editor.addAppButton());
         ASSERT_NE(editor.appPicker(), nullptr);
         ASSERT_TRUE(test::waitUntil([&] { return editor.appPicker()->isVisible(); }));
