@@ -787,5 +787,89 @@
         <source></source>
         <translation>No results for “%1”</translation>
     </message>
+    <message id="在指定 App 開啟指定網址時啟用（兩者皆須符合）">
+        <source></source>
+        <translation>Active when a listed app opens a listed URL (both must match)</translation>
+    </message>
+    <message id="在指定 App 中啟用（不限網址）">
+        <source></source>
+        <translation>Active in the listed apps (any URL)</translation>
+    </message>
+    <message id="在任何瀏覽器開啟指定網址時啟用">
+        <source></source>
+        <translation>Active when any browser opens a listed URL</translation>
+    </message>
+    <message id="模式名稱">
+        <source></source>
+        <translation>Mode Name</translation>
+    </message>
+    <message id="口說語言">
+        <source></source>
+        <translation>Spoken Language</translation>
+    </message>
+    <message id="輸出語言">
+        <source></source>
+        <translation>Output Language</translation>
+    </message>
+    <message id="自訂指令">
+        <source></source>
+        <translation>Custom Instructions</translation>
+    </message>
+    <message id="App 綁定">
+        <source></source>
+        <translation>App Bindings</translation>
+    </message>
+    <message id="URL 綁定">
+        <source></source>
+        <translation>URL Bindings</translation>
+    </message>
+    <message id="新模式">
+        <source></source>
+        <translation>New Mode</translation>
+    </message>
+    <message id="輸入名稱…">
+        <source></source>
+        <translation>Enter a name…</translation>
+    </message>
+    <message id="跟隨全域">
+        <source></source>
+        <translation>Follow Global</translation>
+    </message>
+    <message id="翻譯">
+        <source></source>
+        <translation>Translate</translation>
+    </message>
+    <message id="例如 %1">
+        <source></source>
+        <translation>e.g. %1</translation>
+    </message>
+    <message id="設為預設模式">
+        <source></source>
+        <translation>Set as Default Mode</translation>
+    </message>
+    <message id="語言">
+        <source></source>
+        <translation>Language</translation>
+    </message>
+    <message id="模板預覽">
+        <source></source>
+        <translation>Template Preview</translation>
+    </message>
+    <message id="套用後可新增 App 綁定">
+        <source></source>
+        <translation>App bindings can be added after applying</translation>
+    </message>
+    <message id="套用後可新增 URL 綁定">
+        <source></source>
+        <translation>URL bindings can be added after applying</translation>
+    </message>
+    <message id="套用後可自由編輯所有設定">
+        <source></source>
+        <translation>Every setting can be edited after applying</translation>
+    </message>
+    <message id="套用模板">
+        <source></source>
+        <translation>Apply Template</translation>
+    </message>
 </context>
 </TS>

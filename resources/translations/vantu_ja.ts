@@ -787,5 +787,89 @@
         <source></source>
         <translation>「%1」は見つかりません</translation>
     </message>
+    <message id="在指定 App 開啟指定網址時啟用（兩者皆須符合）">
+        <source></source>
+        <translation>指定したアプリで指定した URL を開いたときに有効（両方の一致が必要）</translation>
+    </message>
+    <message id="在指定 App 中啟用（不限網址）">
+        <source></source>
+        <translation>指定したアプリで有効（URL は問わない）</translation>
+    </message>
+    <message id="在任何瀏覽器開啟指定網址時啟用">
+        <source></source>
+        <translation>どのブラウザでも指定した URL を開いたときに有効</translation>
+    </message>
+    <message id="模式名稱">
+        <source></source>
+        <translation>モード名</translation>
+    </message>
+    <message id="口說語言">
+        <source></source>
+        <translation>話す言語</translation>
+    </message>
+    <message id="輸出語言">
+        <source></source>
+        <translation>出力言語</translation>
+    </message>
+    <message id="自訂指令">
+        <source></source>
+        <translation>カスタム指示</translation>
+    </message>
+    <message id="App 綁定">
+        <source></source>
+        <translation>アプリの割り当て</translation>
+    </message>
+    <message id="URL 綁定">
+        <source></source>
+        <translation>URL の割り当て</translation>
+    </message>
+    <message id="新模式">
+        <source></source>
+        <translation>新しいモード</translation>
+    </message>
+    <message id="輸入名稱…">
+        <source></source>
+        <translation>名前を入力…</translation>
+    </message>
+    <message id="跟隨全域">
+        <source></source>
+        <translation>全体設定に従う</translation>
+    </message>
+    <message id="翻譯">
+        <source></source>
+        <translation>翻訳</translation>
+    </message>
+    <message id="例如 %1">
+        <source></source>
+        <translation>例：%1</translation>
+    </message>
+    <message id="設為預設模式">
+        <source></source>
+        <translation>デフォルトモードに設定</translation>
+    </message>
+    <message id="語言">
+        <source></source>
+        <translation>言語</translation>
+    </message>
+    <message id="模板預覽">
+        <source></source>
+        <translation>テンプレートのプレビュー</translation>
+    </message>
+    <message id="套用後可新增 App 綁定">
+        <source></source>
+        <translation>適用後にアプリを割り当てられます</translation>
+    </message>
+    <message id="套用後可新增 URL 綁定">
+        <source></source>
+        <translation>適用後に URL を割り当てられます</translation>
+    </message>
+    <message id="套用後可自由編輯所有設定">
+        <source></source>
+        <translation>適用後はすべての設定を自由に編集できます</translation>
+    </message>
+    <message id="套用模板">
+        <source></source>
+        <translation>テンプレートを適用</translation>
+    </message>
 </context>
 </TS>

@@ -787,5 +787,89 @@
         <source></source>
         <translation>“%1”에 대한 결과 없음</translation>
     </message>
+    <message id="在指定 App 開啟指定網址時啟用（兩者皆須符合）">
+        <source></source>
+        <translation>지정한 앱에서 지정한 URL을 열 때 활성화(둘 다 일치해야 함)</translation>
+    </message>
+    <message id="在指定 App 中啟用（不限網址）">
+        <source></source>
+        <translation>지정한 앱에서 활성화(URL 무관)</translation>
+    </message>
+    <message id="在任何瀏覽器開啟指定網址時啟用">
+        <source></source>
+        <translation>어떤 브라우저에서든 지정한 URL을 열 때 활성화</translation>
+    </message>
+    <message id="模式名稱">
+        <source></source>
+        <translation>모드 이름</translation>
+    </message>
+    <message id="口說語言">
+        <source></source>
+        <translation>말하는 언어</translation>
+    </message>
+    <message id="輸出語言">
+        <source></source>
+        <translation>출력 언어</translation>
+    </message>
+    <message id="自訂指令">
+        <source></source>
+        <translation>사용자 지정 지침</translation>
+    </message>
+    <message id="App 綁定">
+        <source></source>
+        <translation>앱 연결</translation>
+    </message>
+    <message id="URL 綁定">
+        <source></source>
+        <translation>URL 연결</translation>
+    </message>
+    <message id="新模式">
+        <source></source>
+        <translation>새 모드</translation>
+    </message>
+    <message id="輸入名稱…">
+        <source></source>
+        <translation>이름 입력…</translation>
+    </message>
+    <message id="跟隨全域">
+        <source></source>
+        <translation>전역 설정 따르기</translation>
+    </message>
+    <message id="翻譯">
+        <source></source>
+        <translation>번역</translation>
+    </message>
+    <message id="例如 %1">
+        <source></source>
+        <translation>예: %1</translation>
+    </message>
+    <message id="設為預設模式">
+        <source></source>
+        <translation>기본 모드로 설정</translation>
+    </message>
+    <message id="語言">
+        <source></source>
+        <translation>언어</translation>
+    </message>
+    <message id="模板預覽">
+        <source></source>
+        <translation>템플릿 미리보기</translation>
+    </message>
+    <message id="套用後可新增 App 綁定">
+        <source></source>
+        <translation>적용 후 앱 연결을 추가할 수 있습니다</translation>
+    </message>
+    <message id="套用後可新增 URL 綁定">
+        <source></source>
+        <translation>적용 후 URL 연결을 추가할 수 있습니다</translation>
+    </message>
+    <message id="套用後可自由編輯所有設定">
+        <source></source>
+        <translation>적용 후 모든 설정을 자유롭게 편집할 수 있습니다</translation>
+    </message>
+    <message id="套用模板">
+        <source></source>
+        <translation>템플릿 적용</translation>
+    </message>
 </context>
 </TS>

@@ -787,5 +787,89 @@
         <source></source>
         <translation>找不到“%1”</translation>
     </message>
+    <message id="在指定 App 開啟指定網址時啟用（兩者皆須符合）">
+        <source></source>
+        <translation>在指定 App 打开指定网址时启用（两者都须符合）</translation>
+    </message>
+    <message id="在指定 App 中啟用（不限網址）">
+        <source></source>
+        <translation>在指定 App 中启用（不限网址）</translation>
+    </message>
+    <message id="在任何瀏覽器開啟指定網址時啟用">
+        <source></source>
+        <translation>在任何浏览器打开指定网址时启用</translation>
+    </message>
+    <message id="模式名稱">
+        <source></source>
+        <translation>模式名称</translation>
+    </message>
+    <message id="口說語言">
+        <source></source>
+        <translation>口语语言</translation>
+    </message>
+    <message id="輸出語言">
+        <source></source>
+        <translation>输出语言</translation>
+    </message>
+    <message id="自訂指令">
+        <source></source>
+        <translation>自定义指令</translation>
+    </message>
+    <message id="App 綁定">
+        <source></source>
+        <translation>App 绑定</translation>
+    </message>
+    <message id="URL 綁定">
+        <source></source>
+        <translation>URL 绑定</translation>
+    </message>
+    <message id="新模式">
+        <source></source>
+        <translation>新模式</translation>
+    </message>
+    <message id="輸入名稱…">
+        <source></source>
+        <translation>输入名称…</translation>
+    </message>
+    <message id="跟隨全域">
+        <source></source>
+        <translation>跟随全局</translation>
+    </message>
+    <message id="翻譯">
+        <source></source>
+        <translation>翻译</translation>
+    </message>
+    <message id="例如 %1">
+        <source></source>
+        <translation>例如 %1</translation>
+    </message>
+    <message id="設為預設模式">
+        <source></source>
+        <translation>设为默认模式</translation>
+    </message>
+    <message id="語言">
+        <source></source>
+        <translation>语言</translation>
+    </message>
+    <message id="模板預覽">
+        <source></source>
+        <translation>模板预览</translation>
+    </message>
+    <message id="套用後可新增 App 綁定">
+        <source></source>
+        <translation>套用后可添加 App 绑定</translation>
+    </message>
+    <message id="套用後可新增 URL 綁定">
+        <source></source>
+        <translation>套用后可添加 URL 绑定</translation>
+    </message>
+    <message id="套用後可自由編輯所有設定">
+        <source></source>
+        <translation>套用后可自由编辑所有设置</translation>
+    </message>
+    <message id="套用模板">
+        <source></source>
+        <translation>套用模板</translation>
+    </message>
 </context>
 </TS>

@@ -11,6 +11,7 @@
 #include "Dictation/UpdateGate.h"
 #include "Features/Dictionary/DictionaryView.h"
 #include "Features/Home/HomeView.h"
+#include "Features/Modes/ModeSheetOverlay.h"
 #include "Features/Modes/ModeSheetState.h"
 #include "Features/Modes/ModesView.h"
 #include "Features/Settings/SettingsViewModel.h"
@@ -118,6 +119,13 @@ MainContentView::Neighbours::ModeSheetFactory MainContentView::modesScreen(Model
 {
     return [&context](ModeSheetState& modeSheet, QWidget* parent) -> QWidget* {
         return new ModesView(context, modeSheet, parent);
+    };
+}
+
+MainContentView::Neighbours::ModeSheetFactory MainContentView::modeSheetOverlay(ModelContext& context)
+{
+    return [&context](ModeSheetState& modeSheet, QWidget* parent) -> QWidget* {
+        return new ModeSheetOverlay(context, modeSheet, parent);
     };
 }
 

@@ -60,6 +60,8 @@ public:
     static Neighbours::ScreenFactory homeScreen(ModelContext& context);
     // The modes tab's screen: a ModesView over the store's main context, made anew at each switch.
     static Neighbours::ModeSheetFactory modesScreen(ModelContext& context);
+    // The overlay of the mode sheets: a ModeSheetOverlay over the store's main context, made once.
+    static Neighbours::ModeSheetFactory modeSheetOverlay(ModelContext& context);
     // The dictionary tab's screen: a DictionaryView over the store's main context whose edits are
     // reported through `syncMarks` (the sync manager's marks), made anew at each switch.
     static Neighbours::ScreenFactory dictionaryScreen(ModelContext& context, DictionaryViewModel::Neighbours syncMarks);

@@ -198,8 +198,9 @@ void VantuApp::makeWindows()
         screens.home = MainContentView::homeScreen(context);
         screens.dictionary = MainContentView::dictionaryScreen(context, std::move(syncMarks));
         screens.modes = MainContentView::modesScreen(context);
+        screens.modeSheetOverlay = MainContentView::modeSheetOverlay(context);
         screens.forceUpdateOverlay = ForceUpdateOverlayView::factory(updates);
-        // History, account, settings and the mode sheet: placeholders until their screens exist.
+        // History, account and settings: placeholders until their screens exist.
         return new MainContentView(updates, std::move(screens));
     };
     neighbours.quit = [this] { quit(); };

@@ -17,6 +17,8 @@
 #include "Features/Home/HomeView.h"
 #include "Features/Home/HomeViewModel.h"
 #include "Features/Modes/CustomModeCard.h"
+#include "Features/Modes/ModeDetailView.h"
+#include "Features/Modes/ModeSheetOverlay.h"
 #include "Features/Modes/ModeSheetState.h"
 #include "Features/Modes/ModesView.h"
 #include "Models/DictationMode.h"
@@ -38,6 +40,7 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QThreadPool>
@@ -264,6 +267,41 @@ TEST_F(MainContentViewTest, ModesTabShowsANewModesScreenOnTheViewsSheetEachTimeI
     ASSERT_TRUE(modes);
     // Built anew: the blank mode, with no sheet open, is a card of the grid.
     EXPECT_EQ(modes->shownModeCards().size(), 1);
+}
+
+TEST_F(MainContentViewTest, ModeSheetOverlayWorksOnTheViewsSheetAndARequiredUpdateOnlyClosesIt)
+{
+    ModelContainer container(vantuSchema(), m_dir.filePath(QStringLiteral("sheet.store")));
+    MainContentView::Neighbours neighbours;
+    neighbours.modes = MainContentView::modesScreen(container.mainContext());
+    neighbours.modeSheetOverlay = MainContentView::modeSheetOverlay(container.mainContext());
+    MainContentView view(m_updates, neighbours);
+    view.setPalette(Theme::lightPalette());
+    view.resize(1050, 650);
+    view.show();
+    auto* overlay = qobject_cast<ModeSheetOverlay*>(view.modeSheetOverlay());
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->geometry(), view.rect());
+    view.setSelectedTab(SidebarTab::modes);
+    auto* modes = qobject_cast<ModesView*>(view.currentScreen());
+    ASSERT_NE(modes, nullptr);
+
+    // A new mode opens in the editor; Esc closes it and discards the untouched mode.
+    modes->customModeCard()->click();
+    ASSERT_NE(overlay->editor(), nullptr);
+    EXPECT_EQ(overlay->editor()->mode(), view.modeSheet().editingMode());
+    ASSERT_TRUE(test::waitUntil([&] { return !overlay->isAnimating(); }));
+    EXPECT_FALSE(test::saveScreenshot(view, QStringLiteral("main-window-mode-sheet")).isEmpty());
+    QTest::keyClick(overlay->editor()->nameField(), Qt::Key_Escape);
+    EXPECT_FALSE(view.modeSheet().isOpen());
+    EXPECT_EQ(container.mainContext().fetchCount<DictationMode>(), 0);
+
+    // An update that becomes required closes the sheet without deleting anything.
+    modes->customModeCard()->click();
+    ASSERT_TRUE(view.modeSheet().isOpen());
+    m_updates.setRequired(true);
+    EXPECT_FALSE(view.modeSheet().isOpen());
+    EXPECT_EQ(container.mainContext().fetchCount<DictationMode>(), 1);
 }
 
 TEST_F(MainContentViewTest, DictionaryTabShowsANewDictionaryScreenThatReportsToSync)

@@ -23,7 +23,7 @@ const QStringList viewSymbolNames = {
     "chevron.down", "rectangle.portrait.and.arrow.right", "arrow.triangle.2.circlepath", "magnifyingglass",
     "xmark.circle.fill", "circle", "checkmark.circle.fill", "mic", "hourglass", "bolt", "calendar",
     "plus.circle", "globe", "arrow.up", "arrow.down", "plus", "tray", "tray.full", "folder", "person.fill",
-    "tag.fill", "building.2.fill", "wrench.fill", "map.fill", "folder.fill", "paintbrush"};
+    "tag.fill", "building.2.fill", "wrench.fill", "map.fill", "folder.fill", "paintbrush", "info.circle", "trash"};
 
 struct Coverage {
     int painted = 0;
