@@ -5,7 +5,6 @@
 #include "Features/Modes/InstalledApp.h"
 #include "Features/Modes/ModeSheetBox.h"
 #include "Features/Modes/ModeSheetButton.h"
-#include "Features/Modes/ModeSheetCloseButton.h"
 #include "Features/Modes/ModesViewModel.h"
 #include "Foundation/SettingsKeys.h"
 #include "Foundation/UserDefaults.h"
@@ -30,43 +29,21 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vantu {
 
 namespace {
 
-constexpr int headerHorizontal = 20;
-constexpr int headerVertical = 14;
-constexpr int bodyPadding = 20;
-constexpr int blockSpacing = 24;
 constexpr int basicSpacing = 16;
-constexpr int sectionSpacing = 6;
 constexpr int pickerWidth = 180;
 constexpr int rowSpacing = 12;
 constexpr int chipSpacing = 8;
 constexpr int instructionsMinimumHeight = 120;
-constexpr double dividerOpacity = 0.1 * 0.4;
 // A reserved example domain: the placeholder must not point at anybody's real service.
 const char* const exampleHost = "mail.example.com";
 
 const QMargins fieldPadding(10, 8, 10, 8);
-
-QLabel* plainLabel(QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-void setTextColor(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    widget->setPalette(palette);
-}
 
 // A line edit of field style F: no frame and no fill of its own (the box paints them), 14 px.
 QLineEdit* styleFField(QWidget* parent)
@@ -123,39 +100,15 @@ QString ModeDetailView::defaultOutputLanguage(const QString& effectiveLanguageCo
 
 ModeDetailView::ModeDetailView(std::shared_ptr<DictationMode> mode, ModesViewModel& viewModel, ModelContext& context,
                                std::function<void()> onDelete, std::function<void()> onClose, QWidget* parent)
-    : QWidget(parent)
+    : ModeSheetPage(std::move(onClose), parent)
     , m_mode(std::move(mode))
     , m_viewModel(viewModel)
     , m_context(context)
     , m_onDelete(std::move(onDelete))
-    , m_onClose(std::move(onClose))
 {
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-    root->addWidget(buildHeader());
-    auto* top = new QWidget(this);
-    top->setFixedHeight(1);
-    m_dividers.append(top);
-    root->addWidget(top);
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidget(buildBody());
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->widget()->setAutoFillBackground(false);
-    root->addWidget(m_scroll, 1);
-    auto* bottom = new QWidget(this);
-    bottom->setFixedHeight(1);
-    m_dividers.append(bottom);
-    root->addWidget(bottom);
-    root->addWidget(buildFooter());
+    m_title = new ElidedLabel(this);
+    assemble(m_title, buildBody(), buildFooter());
 
-    connect(m_closeButton, &QAbstractButton::clicked, this, [this] {
-        if (m_onClose)
-            m_onClose();
-    });
     connect(m_nameField, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (!isGone())
             m_mode->setName(text);
@@ -298,34 +251,6 @@ void ModeDetailView::addURLPattern()
         m_viewModel.addURLPattern(m_viewModel.newURLPattern(), m_mode, m_context);
 }
 
-QWidget* ModeDetailView::buildHeader()
-{
-    auto* header = new QWidget(this);
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(headerHorizontal, headerVertical, headerHorizontal, headerVertical);
-    m_closeButton = new ModeSheetCloseButton(header);
-    row->addWidget(m_closeButton, 0, Qt::AlignVCenter);
-    m_title = new ElidedLabel(header);
-    m_title->setFont(Theme::font(m_title->font(), 14, QFont::DemiBold));
-    row->addWidget(m_title, 1, Qt::AlignVCenter);
-    return header;
-}
-
-QWidget* ModeDetailView::section(const char* title, QWidget* content, QWidget* parent)
-{
-    auto* block = new QWidget(parent);
-    auto* column = new QVBoxLayout(block);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(sectionSpacing);
-    QLabel* label = plainLabel(block);
-    label->setFont(Theme::font(label->font(), 12, QFont::Medium));
-    m_sectionTitles.append({label, title});
-    column->addWidget(label);
-    content->setParent(block);
-    column->addWidget(content);
-    return block;
-}
-
 QComboBox* ModeDetailView::languagePicker(QWidget* parent)
 {
     auto* picker = new QComboBox(parent);
@@ -430,8 +355,7 @@ QWidget* ModeDetailView::buildBody()
 QWidget* ModeDetailView::buildFooter()
 {
     auto* footer = new QWidget(this);
-    auto* row = new QHBoxLayout(footer);
-    row->setContentsMargins(headerHorizontal, headerVertical, headerHorizontal, headerVertical);
+    QHBoxLayout* row = barRow(footer);
     auto* switches = new QVBoxLayout;
     switches->setSpacing(8);
     m_enabledSwitch = new ToggleSwitch(QString(), footer);
@@ -608,8 +532,7 @@ void ModeDetailView::showDeleteAlertIfAsked()
 
 void ModeDetailView::retranslate()
 {
-    for (const auto& [label, key] : std::as_const(m_sectionTitles))
-        label->setText(localized(key));
+    retranslateSections();
     m_nameField->setPlaceholderText(localized("輸入名稱…"));
     m_followSwitch->setText(localized("跟隨全域"));
     m_translateSwitch->setText(localized("翻譯"));
@@ -631,15 +554,7 @@ void ModeDetailView::retranslate()
 
 void ModeDetailView::applyLook()
 {
-    const QColor primary = Theme::primary(palette());
-    for (const auto& [label, key] : std::as_const(m_sectionTitles))
-        setTextColor(label, Theme::secondary(palette()));
-    for (QWidget* divider : std::as_const(m_dividers)) {
-        divider->setAutoFillBackground(true);
-        QPalette dividerPalette = divider->palette();
-        dividerPalette.setColor(QPalette::Window, Theme::withOpacity(primary, dividerOpacity));
-        divider->setPalette(dividerPalette);
-    }
+    ModeSheetPage::applyLook();
     const QColor tertiary = Theme::tertiary(palette());
     setTextColor(m_captionLabel, tertiary);
     m_captionSymbol->setPixmap(SymbolProvider::pixmap(QStringLiteral("info.circle"), 10, tertiary, devicePixelRatioF()));
@@ -647,11 +562,9 @@ void ModeDetailView::applyLook()
 
 void ModeDetailView::changeEvent(QEvent* event)
 {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) {
-        applyLook();
+    ModeSheetPage::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
         refreshLanguages();
-    }
 }
 
 } // namespace vantu

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "Features/Modes/AppPickerPopover.h"
+#include "Features/Modes/ModeSheetPage.h"
 
 #include <QList>
 #include <QMessageBox>
-#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -18,7 +17,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QScrollArea;
 class QVBoxLayout;
 
 namespace vantu {
@@ -28,7 +26,6 @@ class DictationMode;
 class ElidedLabel;
 class FlowLayout;
 class ModeSheetButton;
-class ModeSheetCloseButton;
 class ModelContext;
 class ModesViewModel;
 class ToggleSwitch;
@@ -48,7 +45,7 @@ class ToggleSwitch;
 // the host field's text) live in the view model, which the sheet keeps across openings. Once the
 // mode's row has been deleted (by a pull or a sign-out) the editor neither reads nor writes it.
 // GUI thread.
-class ModeDetailView : public QWidget {
+class ModeDetailView : public ModeSheetPage {
     Q_OBJECT
 
 public:
@@ -80,7 +77,6 @@ public:
     void addURLPattern();
 
     // What the editor shows, for tests.
-    ModeSheetCloseButton* closeButton() const { return m_closeButton; }
     ElidedLabel* titleLabel() const { return m_title; }
     QLineEdit* nameField() const { return m_nameField; }
     QComboBox* speechLanguagePicker() const { return m_speechPicker; }
@@ -101,17 +97,15 @@ public:
     ModeSheetButton* deleteButton() const { return m_deleteButton; }
     QMessageBox* deleteAlert() const { return m_deleteAlert; }
     AppPickerPopover* appPicker() const { return m_appPicker; }
-    QScrollArea* scrollArea() const { return m_scroll; }
 
 protected:
     void changeEvent(QEvent* event) override;
+    void applyLook() override;
 
 private:
     bool isGone() const;
-    QWidget* buildHeader();
     QWidget* buildBody();
     QWidget* buildFooter();
-    QWidget* section(const char* title, QWidget* content, QWidget* parent);
     QComboBox* languagePicker(QWidget* parent);
     void fieldChanged(const QString& field);
     void refresh();
@@ -122,21 +116,15 @@ private:
     void showAppPickerIfAsked();
     void showDeleteAlertIfAsked();
     void retranslate();
-    void applyLook();
 
     std::shared_ptr<DictationMode> m_mode;
     ModesViewModel& m_viewModel;
     ModelContext& m_context;
     std::function<void()> m_onDelete;
-    std::function<void()> m_onClose;
     QStringList m_shownAppIDs;
     QStringList m_shownPatterns;
 
-    ModeSheetCloseButton* m_closeButton = nullptr;
     ElidedLabel* m_title = nullptr;
-    QList<QWidget*> m_dividers;
-    QList<QPair<QLabel*, const char*>> m_sectionTitles;
-    QScrollArea* m_scroll = nullptr;
     QLineEdit* m_nameField = nullptr;
     QComboBox* m_speechPicker = nullptr;
     ToggleSwitch* m_followSwitch = nullptr;

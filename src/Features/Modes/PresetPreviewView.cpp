@@ -4,7 +4,6 @@
 #include "Features/Modes/InstalledApp.h"
 #include "Features/Modes/ModeSheetBox.h"
 #include "Features/Modes/ModeSheetButton.h"
-#include "Features/Modes/ModeSheetCloseButton.h"
 #include "Foundation/SettingsKeys.h"
 #include "Foundation/UserDefaults.h"
 #include "Localization/Localized.h"
@@ -12,75 +11,30 @@
 #include "Widgets/FlowLayout.h"
 #include "Widgets/Theme.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vantu {
 
 namespace {
 
-constexpr int barHorizontal = 20;
-constexpr int barVertical = 14;
-constexpr int bodyPadding = 20;
-constexpr int blockSpacing = 24;
-constexpr int sectionSpacing = 6;
 constexpr int chipSpacing = 8;
-constexpr double dividerOpacity = 0.1 * 0.4;
 constexpr double instructionsOpacity = 0.8;
 
 const QMargins valuePadding(10, 8, 10, 8);
-
-QLabel* plainLabel(QWidget* parent = nullptr)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-void setTextColor(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    widget->setPalette(palette);
-}
 
 } // namespace
 
 PresetPreviewView::PresetPreviewView(ModePreset preset, std::function<void()> onApply, std::function<void()> onClose,
                                      QWidget* parent)
-    : QWidget(parent)
+    : ModeSheetPage(std::move(onClose), parent)
     , m_preset(preset)
     , m_onApply(std::move(onApply))
-    , m_onClose(std::move(onClose))
 {
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-    root->addWidget(buildHeader());
-    for (int i = 0; i < 2; ++i)
-        m_dividers.append(new QWidget(this));
-    m_dividers.first()->setFixedHeight(1);
-    root->addWidget(m_dividers.first());
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidget(buildBody());
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->widget()->setAutoFillBackground(false);
-    root->addWidget(m_scroll, 1);
-    m_dividers.last()->setFixedHeight(1);
-    root->addWidget(m_dividers.last());
-    root->addWidget(buildFooter());
+    m_title = plainLabel(this);
+    assemble(m_title, buildBody(), buildFooter());
 
-    connect(m_closeButton, &QAbstractButton::clicked, this, [this] {
-        if (m_onClose)
-            m_onClose();
-    });
     connect(m_applyButton, &QAbstractButton::clicked, this, [this] {
         if (m_onApply)
             m_onApply();
@@ -100,41 +54,12 @@ QString PresetPreviewView::languageName()
     return SpeechLanguage::find(SettingsKeys::speechLanguage.value()).nativeName;
 }
 
-QWidget* PresetPreviewView::buildHeader()
-{
-    auto* header = new QWidget(this);
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(barHorizontal, barVertical, barHorizontal, barVertical);
-    m_closeButton = new ModeSheetCloseButton(header);
-    row->addWidget(m_closeButton, 0, Qt::AlignVCenter);
-    m_title = plainLabel(header);
-    m_title->setFont(Theme::font(m_title->font(), 14, QFont::DemiBold));
-    row->addWidget(m_title, 0, Qt::AlignVCenter);
-    row->addStretch(1);
-    return header;
-}
-
 QLabel* PresetPreviewView::boxLabel(int pixelSize)
 {
     QLabel* label = plainLabel();
     label->setFont(Theme::font(label->font(), pixelSize));
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return label;
-}
-
-QWidget* PresetPreviewView::section(const char* title, QWidget* content, QWidget* parent)
-{
-    auto* block = new QWidget(parent);
-    auto* column = new QVBoxLayout(block);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(sectionSpacing);
-    QLabel* label = plainLabel(block);
-    label->setFont(Theme::font(label->font(), 12, QFont::Medium));
-    m_sectionTitles.append({label, title});
-    column->addWidget(label);
-    content->setParent(block);
-    column->addWidget(content);
-    return block;
 }
 
 QWidget* PresetPreviewView::buildBody()
@@ -212,8 +137,7 @@ QWidget* PresetPreviewView::buildBody()
 QWidget* PresetPreviewView::buildFooter()
 {
     auto* footer = new QWidget(this);
-    auto* row = new QHBoxLayout(footer);
-    row->setContentsMargins(barHorizontal, barVertical, barHorizontal, barVertical);
+    QHBoxLayout* row = barRow(footer);
     m_footerNote = plainLabel(footer);
     m_footerNote->setFont(Theme::font(m_footerNote->font(), 11));
     row->addWidget(m_footerNote, 0, Qt::AlignVCenter);
@@ -226,8 +150,7 @@ QWidget* PresetPreviewView::buildFooter()
 void PresetPreviewView::retranslate()
 {
     m_title->setText(localized("模板預覽"));
-    for (const auto& [label, key] : std::as_const(m_sectionTitles))
-        label->setText(localized(key));
+    retranslateSections();
     m_name->setText(m_preset.displayName());
     m_language->setText(languageName());
     m_followNote->setText(localized("跟隨全域"));
@@ -242,29 +165,14 @@ void PresetPreviewView::retranslate()
 
 void PresetPreviewView::applyLook()
 {
-    const QColor primary = Theme::primary(palette());
-    for (const auto& [label, key] : std::as_const(m_sectionTitles))
-        setTextColor(label, Theme::secondary(palette()));
-    for (QWidget* divider : std::as_const(m_dividers)) {
-        divider->setAutoFillBackground(true);
-        QPalette dividerPalette = divider->palette();
-        dividerPalette.setColor(QPalette::Window, Theme::withOpacity(primary, dividerOpacity));
-        divider->setPalette(dividerPalette);
-    }
-    setTextColor(m_instructions, Theme::withOpacity(primary, instructionsOpacity));
+    ModeSheetPage::applyLook();
+    setTextColor(m_instructions, Theme::withOpacity(Theme::primary(palette()), instructionsOpacity));
     setTextColor(m_followNote, Theme::tertiary(palette()));
     setTextColor(m_footerNote, Theme::tertiary(palette()));
     for (QLabel* hint : {m_appHintLabel, m_urlHintLabel}) {
         if (hint)
             setTextColor(hint, Theme::quaternary(palette()));
     }
-}
-
-void PresetPreviewView::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        applyLook();
 }
 
 } // namespace vantu

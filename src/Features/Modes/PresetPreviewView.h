@@ -1,23 +1,19 @@
 #pragma once
 
 #include "Features/Modes/ModePreset.h"
+#include "Features/Modes/ModeSheetPage.h"
 
 #include <QList>
-#include <QPair>
-#include <QWidget>
 
 #include <functional>
 
 class QLabel;
-class QScrollArea;
 
 namespace vantu {
 
 class BindingChip;
-class ElidedLabel;
 class ModeSheetBox;
 class ModeSheetButton;
-class ModeSheetCloseButton;
 
 // The read-only preview of a built-in template in the mode sheet's side panel: the name, the
 // speech language (always the global one, which a mode made from a template follows), the
@@ -25,7 +21,7 @@ class ModeSheetCloseButton;
 // buttons, or a hint box where the template binds nothing. It changes nothing itself: the close
 // and apply buttons only call their callbacks. The texts and the language line follow
 // "speechLanguage" live. GUI thread.
-class PresetPreviewView : public QWidget {
+class PresetPreviewView : public ModeSheetPage {
     Q_OBJECT
 
 public:
@@ -39,7 +35,6 @@ public:
     static QString languageName();
 
     // What the preview shows, for tests.
-    ModeSheetCloseButton* closeButton() const { return m_closeButton; }
     ModeSheetButton* applyButton() const { return m_applyButton; }
     QLabel* titleLabel() const { return m_title; }
     QLabel* nameLabel() const { return m_name; }
@@ -50,29 +45,20 @@ public:
     // Null when the template binds something of that kind.
     ModeSheetBox* appHint() const { return m_appHint; }
     ModeSheetBox* urlHint() const { return m_urlHint; }
-    QScrollArea* scrollArea() const { return m_scroll; }
 
 protected:
-    void changeEvent(QEvent* event) override;
+    void applyLook() override;
 
 private:
-    QWidget* buildHeader();
     QWidget* buildBody();
     QWidget* buildFooter();
-    QWidget* section(const char* title, QWidget* content, QWidget* parent);
     QLabel* boxLabel(int pixelSize);
     void retranslate();
-    void applyLook();
 
     ModePreset m_preset;
     std::function<void()> m_onApply;
-    std::function<void()> m_onClose;
 
-    ModeSheetCloseButton* m_closeButton = nullptr;
     QLabel* m_title = nullptr;
-    QList<QWidget*> m_dividers;
-    QList<QPair<QLabel*, const char*>> m_sectionTitles;
-    QScrollArea* m_scroll = nullptr;
     QLabel* m_name = nullptr;
     QLabel* m_language = nullptr;
     QLabel* m_followNote = nullptr;
