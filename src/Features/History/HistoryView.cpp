@@ -314,7 +314,22 @@ void HistoryView::rebuildList()
     m_cardOrder = std::move(order);
     updateHeader();
     updateEmptyState();
-    QMetaObject::invokeMethod(this, &HistoryView::checkLastCard, Qt::QueuedConnection);
+    scheduleLastCardCheck();
+}
+
+void HistoryView::scheduleLastCardCheck()
+{
+    // Geometry is current only once the layouts have run: on a later turn of the event loop.
+    if (m_checkPending)
+        return;
+    m_checkPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_checkPending = false;
+            checkLastCard();
+        },
+        Qt::QueuedConnection);
 }
 
 void HistoryView::updateHeader()
@@ -375,6 +390,7 @@ void HistoryView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     placeFooter();
     m_viewModel->loadFirstPage(m_context);
+    scheduleLastCardCheck();
 }
 
 void HistoryView::resizeEvent(QResizeEvent* event)
@@ -389,7 +405,7 @@ bool HistoryView::eventFilter(QObject* watched, QEvent* event)
         if (watched == m_scroll->viewport())
             updateEmptyState();
         if (watched == m_scroll->viewport() || watched == m_content)
-            checkLastCard();
+            scheduleLastCardCheck();
     }
     return QWidget::eventFilter(watched, event);
 }

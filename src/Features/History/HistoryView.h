@@ -105,6 +105,7 @@ private:
     void rebuildList();
     void updateHeader();
     void updateEmptyState();
+    void scheduleLastCardCheck();
     void checkLastCard();
     void placeFooter();
     void confirmDeleteAll();
@@ -133,6 +134,7 @@ private:
     // The last card as the previous check saw it: a page is asked for when it comes into view.
     PersistentIdentifier m_lastCheckedID;
     bool m_lastWasVisible = false;
+    bool m_checkPending = false;
 };
 
 } // namespace vantu

@@ -547,7 +547,7 @@ TEST_F(HistoryViewTest, Screenshots)
     };
     showView();
     save(*view, QStringLiteral("empty"));
-    QTest::keyClicks(view->searchField(), QStringLiteral("會議"));
+    view->viewModel().setSearchText(QStringLiteral("會議"));
     m_clock->advance(HistoryViewModel::searchDelay);
     settle();
     save(*view, QStringLiteral("no-match"));
