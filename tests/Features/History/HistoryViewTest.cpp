@@ -574,6 +574,8 @@ TEST_F(HistoryViewTest, Screenshots)
 
         HistoryCardView& hovered = cardOf(records[1]);
         hover(hovered, true);
+        // The copy button fades in (a real-time animation): the picture waits for its end.
+        ASSERT_TRUE(test::waitUntil([&] { return hovered.overlayCopyButton()->opacity() == 1.0; }));
         save(*view, QStringLiteral("hovered") + theme);
         hover(hovered, false);
 
