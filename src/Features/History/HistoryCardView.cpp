@@ -298,8 +298,11 @@ void HistoryCardView::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         updateLook();
-    else if (event->type() == QEvent::LanguageChange)
-        showRecord();
+}
+
+void HistoryCardView::retranslate()
+{
+    showRecord();
 }
 
 void HistoryCardView::updateLook()

@@ -82,6 +82,8 @@ public:
     CopyButton* overlayCopyButton() const { return m_overlayCopy; }
     CopyButton* inlineCopyButton() const { return m_inlineCopy; }
     ExpandedDetailsView* details() const { return m_details; }
+    // Shows the summary again in the interface language.
+    void retranslate();
     // Runs the expansion's animation to its end (tests and screenshots).
     void finishAnimation();
 

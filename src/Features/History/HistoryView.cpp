@@ -422,6 +422,8 @@ void HistoryView::retranslate()
     m_searchField->setPlaceholderText(localized("搜尋紀錄…"));
     m_clearAllButton->setText(localized("清除全部"));
     updateEmptyState();
+    for (HistoryCardView* card : std::as_const(m_cardOrder))
+        card->retranslate();
     rebuildList();
 }
 

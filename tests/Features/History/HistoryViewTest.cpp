@@ -615,3 +615,17 @@ TEST_F(HistoryViewTest, Screenshots)
     releaseGate();
     ASSERT_TRUE(test::waitUntil([&] { return !view->viewModel().isDeletingAll(); }));
 }
+
+TEST_F(HistoryViewTest, DayLabelsAndSummariesFollowTheInterfaceLanguage)
+{
+    const auto record = addRecord(owner, at(2026, 11, 4, 10, 0), QStringLiteral("hello"), {}, 2.5, 7);
+    addRecord(owner, at(2026, 11, 3, 10, 0), QStringLiteral("before"));
+    addRecord(owner, at(2026, 9, 9, 10, 0), QStringLiteral("long ago"));
+    showView();
+    ASSERT_EQ(view->dayHeaders(), (QStringList{QStringLiteral("今天"), QStringLiteral("昨天"), QStringLiteral("9月9日")}));
+
+    SettingsKeys::speechLanguage.set(UserDefaults::standard(), QStringLiteral("en-US"));
+    EXPECT_EQ(view->dayHeaders(), (QStringList{QStringLiteral("Today"), QStringLiteral("Yesterday"), QStringLiteral("9月9日")}));
+    EXPECT_EQ(cardOf(record).summaryLabel()->text(), QStringLiteral("2 s · 7 chars"));
+    EXPECT_EQ(view->searchField()->placeholderText(), QStringLiteral("Search records…"));
+}
