@@ -96,7 +96,17 @@ void HistoryView::build()
     retranslate();
 }
 
-HistoryView::~HistoryView() = default;
+HistoryView::~HistoryView()
+{
+    // The cards watch the view model: they go first, then the model (its playback with it), while
+    // this view is still whole and no longer listens to it.
+    disconnect(m_viewModel, nullptr, this, nullptr);
+    disconnect(m_scroll->verticalScrollBar(), nullptr, this, nullptr);
+    m_scroll->viewport()->removeEventFilter(this);
+    m_content->removeEventFilter(this);
+    delete m_scroll;
+    delete m_viewModel;
+}
 
 QWidget* HistoryView::buildHeader()
 {
