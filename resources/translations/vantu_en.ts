@@ -871,5 +871,41 @@
         <source></source>
         <translation>Apply Template</translation>
     </message>
+    <message id="尚無紀錄">
+        <source></source>
+        <translation>No records yet</translation>
+    </message>
+    <message id="口述紀錄會顯示在這裡">
+        <source></source>
+        <translation>Your dictations will appear here</translation>
+    </message>
+    <message id="搜尋紀錄…">
+        <source></source>
+        <translation>Search records…</translation>
+    </message>
+    <message id="清除全部">
+        <source></source>
+        <translation>Clear All</translation>
+    </message>
+    <message id="確定要清除所有歷史紀錄？">
+        <source></source>
+        <translation>Clear the whole history?</translation>
+    </message>
+    <message id="今天">
+        <source></source>
+        <translation>Today</translation>
+    </message>
+    <message id="昨天">
+        <source></source>
+        <translation>Yesterday</translation>
+    </message>
+    <message id="%1秒・%2字">
+        <source></source>
+        <translation>%1 s · %2 chars</translation>
+    </message>
+    <message id="重新辨識">
+        <source></source>
+        <translation>Transcribe again</translation>
+    </message>
 </context>
 </TS>

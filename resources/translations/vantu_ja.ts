@@ -871,5 +871,41 @@
         <source></source>
         <translation>テンプレートを適用</translation>
     </message>
+    <message id="尚無紀錄">
+        <source></source>
+        <translation>記録はまだありません</translation>
+    </message>
+    <message id="口述紀錄會顯示在這裡">
+        <source></source>
+        <translation>音声入力の記録がここに表示されます</translation>
+    </message>
+    <message id="搜尋紀錄…">
+        <source></source>
+        <translation>記録を検索…</translation>
+    </message>
+    <message id="清除全部">
+        <source></source>
+        <translation>すべて消去</translation>
+    </message>
+    <message id="確定要清除所有歷史紀錄？">
+        <source></source>
+        <translation>すべての履歴を消去しますか？</translation>
+    </message>
+    <message id="今天">
+        <source></source>
+        <translation>今日</translation>
+    </message>
+    <message id="昨天">
+        <source></source>
+        <translation>昨日</translation>
+    </message>
+    <message id="%1秒・%2字">
+        <source></source>
+        <translation>%1秒・%2文字</translation>
+    </message>
+    <message id="重新辨識">
+        <source></source>
+        <translation>再認識</translation>
+    </message>
 </context>
 </TS>

@@ -871,5 +871,41 @@
         <source></source>
         <translation>템플릿 적용</translation>
     </message>
+    <message id="尚無紀錄">
+        <source></source>
+        <translation>기록 없음</translation>
+    </message>
+    <message id="口述紀錄會顯示在這裡">
+        <source></source>
+        <translation>받아쓰기 기록이 여기에 표시됩니다</translation>
+    </message>
+    <message id="搜尋紀錄…">
+        <source></source>
+        <translation>기록 검색…</translation>
+    </message>
+    <message id="清除全部">
+        <source></source>
+        <translation>모두 지우기</translation>
+    </message>
+    <message id="確定要清除所有歷史紀錄？">
+        <source></source>
+        <translation>모든 기록을 지우시겠습니까?</translation>
+    </message>
+    <message id="今天">
+        <source></source>
+        <translation>오늘</translation>
+    </message>
+    <message id="昨天">
+        <source></source>
+        <translation>어제</translation>
+    </message>
+    <message id="%1秒・%2字">
+        <source></source>
+        <translation>%1초・%2자</translation>
+    </message>
+    <message id="重新辨識">
+        <source></source>
+        <translation>다시 인식</translation>
+    </message>
 </context>
 </TS>

@@ -871,5 +871,41 @@
         <source></source>
         <translation>套用模板</translation>
     </message>
+    <message id="尚無紀錄">
+        <source></source>
+        <translation>暂无记录</translation>
+    </message>
+    <message id="口述紀錄會顯示在這裡">
+        <source></source>
+        <translation>口述记录会显示在这里</translation>
+    </message>
+    <message id="搜尋紀錄…">
+        <source></source>
+        <translation>搜索记录…</translation>
+    </message>
+    <message id="清除全部">
+        <source></source>
+        <translation>清除全部</translation>
+    </message>
+    <message id="確定要清除所有歷史紀錄？">
+        <source></source>
+        <translation>确定要清除所有历史记录？</translation>
+    </message>
+    <message id="今天">
+        <source></source>
+        <translation>今天</translation>
+    </message>
+    <message id="昨天">
+        <source></source>
+        <translation>昨天</translation>
+    </message>
+    <message id="%1秒・%2字">
+        <source></source>
+        <translation>%1秒・%2字</translation>
+    </message>
+    <message id="重新辨識">
+        <source></source>
+        <translation>重新识别</translation>
+    </message>
 </context>
 </TS>

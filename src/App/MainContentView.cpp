@@ -10,6 +10,7 @@
 #include "Audio/MicrophonePreview.h"
 #include "Dictation/UpdateGate.h"
 #include "Features/Dictionary/DictionaryView.h"
+#include "Features/History/HistoryView.h"
 #include "Features/Home/HomeView.h"
 #include "Features/Modes/ModeSheetOverlay.h"
 #include "Features/Modes/ModeSheetState.h"
@@ -113,6 +114,11 @@ MainContentView::~MainContentView() = default;
 MainContentView::Neighbours::ScreenFactory MainContentView::homeScreen(ModelContext& context)
 {
     return [&context](QWidget* parent) -> QWidget* { return new HomeView(context, parent); };
+}
+
+MainContentView::Neighbours::ScreenFactory MainContentView::historyScreen(ModelContext& context)
+{
+    return [&context](QWidget* parent) -> QWidget* { return new HistoryView(context, parent); };
 }
 
 MainContentView::Neighbours::ModeSheetFactory MainContentView::modesScreen(ModelContext& context)

@@ -58,6 +58,9 @@ public:
 
     // The home tab's screen: a HomeView over the store's main context, made anew at each switch.
     static Neighbours::ScreenFactory homeScreen(ModelContext& context);
+    // The history tab's screen: a HistoryView over the store's main context, made anew at each switch
+    // (so leaving the tab ends its playback).
+    static Neighbours::ScreenFactory historyScreen(ModelContext& context);
     // The modes tab's screen: a ModesView over the store's main context, made anew at each switch.
     static Neighbours::ModeSheetFactory modesScreen(ModelContext& context);
     // The overlay of the mode sheets: a ModeSheetOverlay over the store's main context, made once.

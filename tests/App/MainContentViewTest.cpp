@@ -13,7 +13,10 @@
 #include "Audio/AudioDeviceListState.h"
 #include "Audio/AudioDeviceManager.h"
 #include "Audio/MicrophonePreview.h"
+#include "Audio/AudioConverter.h"
 #include "Features/Dictionary/DictionaryView.h"
+#include "Features/History/HistoryView.h"
+#include "Features/History/HistoryViewModel.h"
 #include "Features/Home/HomeView.h"
 #include "Features/Home/HomeViewModel.h"
 #include "Features/Modes/CustomModeCard.h"
@@ -31,6 +34,7 @@
 #include "Models/ModelContext.h"
 #include "Models/VantuSchema.h"
 #include "Platform/Fake/FakeAudioHardware.h"
+#include "Platform/Fake/FakeAudioPlayer.h"
 #include "Platform/Fake/FakePermissionProbe.h"
 #include "SignInFixture.h"
 #include "Support/OrchestratorFakes.h"
@@ -238,6 +242,49 @@ TEST_F(MainContentViewTest, HomeTabShowsTheHomeScreenOverTheStoresMainContext)
         EXPECT_TRUE(test::waitUntil([&] { return home->viewModel().recordCount() == 1; }));
     }
     // The screens' reads end before the store closes.
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+TEST_F(MainContentViewTest, HistoryTabShowsANewHistoryScreenAndLeavingItEndsPlayback)
+{
+    ModelContainer container(vantuSchema(), m_dir.filePath(QStringLiteral("history.store")));
+    signIn(QStringLiteral("Mei"), QStringLiteral("mei@example.com"));
+    const QByteArray silence = AudioConverter::wavHeader(1, 48000, 96000) + QByteArray(96000, '\0');
+    auto record = std::make_shared<DictationRecord>(QString(), QStringLiteral("text"), 1.0, 4, silence, std::nullopt,
+                                                    std::nullopt, std::nullopt, QStringLiteral("mei@example.com"));
+    record->setTimestamp(m_clock->now());
+    container.mainContext().insert(record);
+    container.mainContext().save();
+    QPointer<FakeAudioPlayer> player;
+    AudioPlayer::setFactory([&player](const WAVFile& file) {
+        auto made = std::make_unique<FakeAudioPlayer>(file);
+        player = made.get();
+        return made;
+    });
+
+    MainContentView::Neighbours neighbours;
+    neighbours.history = MainContentView::historyScreen(container.mainContext());
+    {
+        MainContentView view(m_updates, neighbours);
+        view.resize(1050, 650);
+        view.show();
+        view.setSelectedTab(SidebarTab::history);
+        QPointer<HistoryView> history = qobject_cast<HistoryView*>(view.currentScreen());
+        ASSERT_TRUE(history);
+        ASSERT_EQ(history->viewModel().records().size(), 1);
+        history->viewModel().togglePlayback(history->viewModel().records().first());
+        ASSERT_TRUE(player && player->isPlaying());
+
+        view.setSelectedTab(SidebarTab::home);
+        EXPECT_TRUE(history.isNull());
+        EXPECT_TRUE(player.isNull()) << "the screen's playback ends with it";
+        view.setSelectedTab(SidebarTab::history);
+        history = qobject_cast<HistoryView*>(view.currentScreen());
+        ASSERT_TRUE(history);
+        EXPECT_EQ(history->viewModel().records().size(), 1);
+        EXPECT_FALSE(history->viewModel().playingRecordID().isValid());
+    }
+    AudioPlayer::setFactory({});
     QThreadPool::globalInstance()->waitForDone();
 }
 
