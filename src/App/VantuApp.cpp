@@ -196,11 +196,12 @@ void VantuApp::makeWindows()
         syncMarks.markCategoryDeleted = [&sync](const QString& name) { sync.markCategoryDeleted(name); };
         MainContentView::Neighbours screens;
         screens.home = MainContentView::homeScreen(context);
+        screens.history = MainContentView::historyScreen(context);
         screens.dictionary = MainContentView::dictionaryScreen(context, std::move(syncMarks));
         screens.modes = MainContentView::modesScreen(context);
         screens.modeSheetOverlay = MainContentView::modeSheetOverlay(context);
         screens.forceUpdateOverlay = ForceUpdateOverlayView::factory(updates);
-        // History, account and settings: placeholders until their screens exist.
+        // Account and settings: placeholders until their screens exist.
         return new MainContentView(updates, std::move(screens));
     };
     neighbours.quit = [this] { quit(); };
