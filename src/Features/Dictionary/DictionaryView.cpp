@@ -116,7 +116,16 @@ DictionaryView::DictionaryView(ModelContext& context, DictionaryViewModel::Neigh
     retranslate();
 }
 
-DictionaryView::~DictionaryView() = default;
+DictionaryView::~DictionaryView()
+{
+    // Once this body has run, closing the window or deleting the children moves the keyboard
+    // focus, and a field losing it asks its dismissal and commit callbacks, which reach into this
+    // half-destroyed view. An edit still open when the screen goes away ends uncommitted.
+    for (InlineTextField* field : findChildren<InlineTextField*>()) {
+        field->setOnCommit({});
+        field->setSuppressDismiss({});
+    }
+}
 
 QWidget* DictionaryView::buildHeader()
 {

@@ -380,6 +380,57 @@ TEST_F(DictionarySidebarGridTest, AListRebuiltDuringAnEditKeepsTheEditOpenWithIt
     }
 }
 
+TEST_F(DictionarySidebarGridTest, AWindowClosedDuringAnEditEndsItWithoutReachingIntoTheView)
+{
+    struct Case {
+        const char* name;
+        std::function<void(DictionaryView&)> start;
+        std::function<InlineTextField*(DictionaryView&)> field;
+    };
+    const Case cases[] = {
+        {"row rename", [](DictionaryView& v) { v.startCategoryRename(QStringLiteral("A"), DictionaryView::EditSource::sidebar); },
+         [](DictionaryView& v) -> InlineTextField* {
+             CategorySidebarItem* row = v.sidebarRow(QStringLiteral("A"));
+             return row && row->isEditing() ? row->editableLabel()->textField() : nullptr;
+         }},
+        {"header rename",
+         [](DictionaryView& v) {
+             v.viewModel().setFilterCategory(QStringLiteral("A"));
+             v.startHeaderRename();
+         },
+         [](DictionaryView& v) -> InlineTextField* {
+             return v.headerLabel() && v.headerLabel()->isEditing() ? v.headerLabel()->textField() : nullptr;
+         }},
+        {"new category", [](DictionaryView& v) { v.beginAddingCategory(); },
+         [](DictionaryView& v) { return v.newCategoryField(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_view.reset();
+        m_container.reset();
+        QFile::remove(m_dir.filePath(QStringLiteral("vantu.store")));
+        m_container = std::make_unique<ModelContainer>(vantuSchema(), m_dir.filePath(QStringLiteral("vantu.store")));
+        addWord(QStringLiteral("apple"), QStringLiteral("A"));
+        DictionaryView& view = showView();
+        waitSettled();
+        c.start(view);
+        ASSERT_TRUE(test::waitUntil([&] {
+            InlineTextField* field = c.field(view);
+            return field && field->hasFocus();
+        }));
+        InlineTextField* field = c.field(view);
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("Typed"));
+
+        // The window closes with the field focused; the focus change must not call into the view
+        // being destroyed (the sanitizer build catches that), and the open edit ends uncommitted.
+        m_view.reset();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(storedCategory(QStringLiteral("apple")), QStringLiteral("A"));
+        EXPECT_FALSE(DictionaryCategoryStore::hasRow(QStringLiteral("Typed"), context()));
+    }
+}
+
 TEST_F(DictionarySidebarGridTest, ASymbolPickedInTheHeaderShowsInHeaderAndRowAndIsReported)
 {
     addWord(QStringLiteral("apple"), QStringLiteral("A"));
