@@ -19,6 +19,7 @@
 #include "Foundation/NotificationNames.h"
 #include "Foundation/SettingsKeys.h"
 #include "Platform/Fake/FakeAudioPlayer.h"
+#include "Platform/Fake/FakePasteboard.h"
 #include "Service/VantuAPIClient.h"
 #include "Support/Screenshot.h"
 #include "Widgets/ActivitySpinner.h"
@@ -76,6 +77,8 @@ protected:
     void SetUp() override
     {
         SignedInStore::SetUp();
+        // Copies stay in this process: the desktop's clipboard belongs to the tests that lock it.
+        Pasteboard::setGeneral(&pasteboard);
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         SettingsKeys::speechLanguage.set(UserDefaults::standard(), QStringLiteral("zh-TW"));
         AudioPlayer::setFactory([this](const WAVFile& file) {
@@ -101,6 +104,7 @@ protected:
         releaseGate();
         view.reset();
         AudioPlayer::setFactory({});
+        Pasteboard::setGeneral(nullptr);
         SettingsKeys::speechLanguage.remove(UserDefaults::standard());
         QLocale::setDefault(QLocale::system());
         SignedInStore::TearDown();
@@ -186,6 +190,7 @@ protected:
     FakeService service;
     VantuServiceRoutes routes;
     FakeSecretStore secrets;
+    FakePasteboard pasteboard;
     KeychainManager keychain{secrets, QStringLiteral("ai.vantu.history-view-tests")};
     VantuAPIClient client{keychain};
     QList<QPointer<FakeAudioPlayer>> players;
@@ -282,6 +287,7 @@ TEST_F(HistoryViewTest, HoverSwapsTheSummaryForTheCopyButtonWhichKeepsItHiddenFo
     EXPECT_TRUE(card.overlayCopyButton()->isShown());
 
     click(card.overlayCopyButton());
+    EXPECT_EQ(pasteboard.writeCount(), 1);
     EXPECT_FALSE(card.isExpanded()) << "the copy button is not the row";
     hover(card, false);
     EXPECT_TRUE(card.isCopied());
