@@ -2,6 +2,7 @@
 
 #include "Features/Modes/InstalledApp.h"
 #include "Features/Modes/ModeCardMenuButton.h"
+#include "Features/Modes/ModeDeleteAlert.h"
 #include "Localization/Color.h"
 #include "Localization/Localized.h"
 #include "Localization/SpeechLanguage.h"
@@ -182,16 +183,9 @@ void ModeCardView::setShowDeleteAlert(bool show)
             m_deleteAlert->reject();
         return;
     }
-    auto* alert = new QMessageBox(this);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    // The name is the user's: never read as markup.
-    alert->setTextFormat(Qt::PlainText);
-    alert->setText(localized("確定要刪除「%1」？").arg(m_mode->name()));
-    alert->setIconPixmap(SymbolProvider::artwork(QStringLiteral("AppIcon"), QSize(64, 64), devicePixelRatioF()));
-    QPushButton* cancel = alert->addButton(localized("取消"), QMessageBox::RejectRole);
-    QPushButton* remove = alert->addButton(localized("刪除"), QMessageBox::DestructiveRole);
-    alert->setDefaultButton(cancel);
-    alert->setEscapeButton(cancel);
+    const ModeDeleteAlert made = ModeDeleteAlert::make(m_mode->name(), this);
+    QMessageBox* alert = made.box;
+    QPushButton* remove = made.remove;
     connect(alert, &QMessageBox::buttonClicked, this, [this, remove](QAbstractButton* button) {
         m_showDeleteAlert = false;
         if (button == remove && m_actions.onDelete)

@@ -2,6 +2,7 @@
 
 #include "Features/Modes/AppPickerPopover.h"
 #include "Features/Modes/BindingChip.h"
+#include "Features/Modes/ModeDeleteAlert.h"
 #include "Features/Modes/InstalledApp.h"
 #include "Features/Modes/ModeSheetBox.h"
 #include "Features/Modes/ModeSheetButton.h"
@@ -503,16 +504,9 @@ void ModeDetailView::showDeleteAlertIfAsked()
     }
     if (m_deleteAlert || isGone())
         return;
-    auto* alert = new QMessageBox(this);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    // The name is the user's, as stored: never read as markup, never trimmed.
-    alert->setTextFormat(Qt::PlainText);
-    alert->setText(localized("確定要刪除「%1」？").arg(m_mode->name()));
-    alert->setIconPixmap(SymbolProvider::artwork(QStringLiteral("AppIcon"), QSize(64, 64), devicePixelRatioF()));
-    QPushButton* cancel = alert->addButton(localized("取消"), QMessageBox::RejectRole);
-    QPushButton* remove = alert->addButton(localized("刪除"), QMessageBox::DestructiveRole);
-    alert->setDefaultButton(cancel);
-    alert->setEscapeButton(cancel);
+    const ModeDeleteAlert made = ModeDeleteAlert::make(m_mode->name(), this);
+    QMessageBox* alert = made.box;
+    QPushButton* remove = made.remove;
     connect(alert, &QMessageBox::buttonClicked, this, [this, remove](QAbstractButton* button) {
         // The alert is closing already: clearing the flag must not close it a second time.
         m_deleteAlert = nullptr;
