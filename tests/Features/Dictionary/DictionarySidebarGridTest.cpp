@@ -150,6 +150,34 @@ protected:
         return std::nullopt;
     }
 
+    // The three inline edits of category A: how each starts and where its field is (null while closed).
+    struct EditCase {
+        const char* name;
+        std::function<void(DictionaryView&)> start;
+        std::function<InlineTextField*(DictionaryView&)> field;
+    };
+    static const QList<EditCase>& editCases()
+    {
+        static const QList<EditCase> cases = {
+            {"row rename", [](DictionaryView& v) { v.startCategoryRename(QStringLiteral("A"), DictionaryView::EditSource::sidebar); },
+             [](DictionaryView& v) -> InlineTextField* {
+                 CategorySidebarItem* row = v.sidebarRow(QStringLiteral("A"));
+                 return row && row->isEditing() ? row->editableLabel()->textField() : nullptr;
+             }},
+            {"header rename",
+             [](DictionaryView& v) {
+                 v.viewModel().setFilterCategory(QStringLiteral("A"));
+                 v.startHeaderRename();
+             },
+             [](DictionaryView& v) -> InlineTextField* {
+                 return v.headerLabel() && v.headerLabel()->isEditing() ? v.headerLabel()->textField() : nullptr;
+             }},
+            {"new category", [](DictionaryView& v) { v.beginAddingCategory(); },
+             [](DictionaryView& v) { return v.newCategoryField(); }},
+        };
+        return cases;
+    }
+
     test::ScopedTestClock m_clock;
     QTemporaryDir m_dir;
     std::unique_ptr<ModelContainer> m_container;
@@ -320,30 +348,8 @@ TEST_F(DictionarySidebarGridTest, RenamesCommitBeforeTheNextOneOrTheNextSelectio
 
 TEST_F(DictionarySidebarGridTest, AListRebuiltDuringAnEditKeepsTheEditOpenWithItsText)
 {
-    struct Case {
-        const char* name;
-        std::function<void(DictionaryView&)> start;
-        std::function<InlineTextField*(DictionaryView&)> field;
-    };
-    const Case cases[] = {
-        {"row rename", [](DictionaryView& v) { v.startCategoryRename(QStringLiteral("A"), DictionaryView::EditSource::sidebar); },
-         [](DictionaryView& v) -> InlineTextField* {
-             CategorySidebarItem* row = v.sidebarRow(QStringLiteral("A"));
-             return row && row->isEditing() ? row->editableLabel()->textField() : nullptr;
-         }},
-        {"header rename",
-         [](DictionaryView& v) {
-             v.viewModel().setFilterCategory(QStringLiteral("A"));
-             v.startHeaderRename();
-         },
-         [](DictionaryView& v) -> InlineTextField* {
-             return v.headerLabel() && v.headerLabel()->isEditing() ? v.headerLabel()->textField() : nullptr;
-         }},
-        {"new category", [](DictionaryView& v) { v.beginAddingCategory(); },
-         [](DictionaryView& v) { return v.newCategoryField(); }},
-    };
     addWord(QStringLiteral("apple"), QStringLiteral("A"));
-    for (const Case& c : cases) {
+    for (const EditCase& c : editCases()) {
         SCOPED_TRACE(c.name);
         DictionaryView& view = showView();
         waitSettled();
@@ -382,29 +388,7 @@ TEST_F(DictionarySidebarGridTest, AListRebuiltDuringAnEditKeepsTheEditOpenWithIt
 
 TEST_F(DictionarySidebarGridTest, AWindowClosedDuringAnEditEndsItWithoutReachingIntoTheView)
 {
-    struct Case {
-        const char* name;
-        std::function<void(DictionaryView&)> start;
-        std::function<InlineTextField*(DictionaryView&)> field;
-    };
-    const Case cases[] = {
-        {"row rename", [](DictionaryView& v) { v.startCategoryRename(QStringLiteral("A"), DictionaryView::EditSource::sidebar); },
-         [](DictionaryView& v) -> InlineTextField* {
-             CategorySidebarItem* row = v.sidebarRow(QStringLiteral("A"));
-             return row && row->isEditing() ? row->editableLabel()->textField() : nullptr;
-         }},
-        {"header rename",
-         [](DictionaryView& v) {
-             v.viewModel().setFilterCategory(QStringLiteral("A"));
-             v.startHeaderRename();
-         },
-         [](DictionaryView& v) -> InlineTextField* {
-             return v.headerLabel() && v.headerLabel()->isEditing() ? v.headerLabel()->textField() : nullptr;
-         }},
-        {"new category", [](DictionaryView& v) { v.beginAddingCategory(); },
-         [](DictionaryView& v) { return v.newCategoryField(); }},
-    };
-    for (const Case& c : cases) {
+    for (const EditCase& c : editCases()) {
         SCOPED_TRACE(c.name);
         m_view.reset();
         m_container.reset();
