@@ -907,5 +907,13 @@
         <source></source>
         <translation>Transcribe again</translation>
     </message>
+    <message id="全域快捷鍵與文字插入需要 X11 工作階段。請登出，在登入畫面選擇 Xorg 或 X11 工作階段後再開啟 Vantu。">
+        <source></source>
+        <translation>The global shortcut and text insertion need an X11 session. Log out, choose the Xorg or X11 session on the login screen, then open Vantu again.</translation>
+    </message>
+    <message id="可選 — 擷取螢幕文字需要 X11 工作階段；在登入畫面選擇 Xorg 或 X11 工作階段即可使用。">
+        <source></source>
+        <translation>Optional — reading text on the screen needs an X11 session; choose the Xorg or X11 session on the login screen to use it.</translation>
+    </message>
 </context>
 </TS>

@@ -907,5 +907,13 @@
         <source></source>
         <translation>再認識</translation>
     </message>
+    <message id="全域快捷鍵與文字插入需要 X11 工作階段。請登出，在登入畫面選擇 Xorg 或 X11 工作階段後再開啟 Vantu。">
+        <source></source>
+        <translation>グローバルショートカットとテキスト挿入には X11 セッションが必要です。ログアウトし、ログイン画面で Xorg または X11 セッションを選んでから Vantu を開き直してください。</translation>
+    </message>
+    <message id="可選 — 擷取螢幕文字需要 X11 工作階段；在登入畫面選擇 Xorg 或 X11 工作階段即可使用。">
+        <source></source>
+        <translation>任意 — 画面のテキスト取得には X11 セッションが必要です。ログイン画面で Xorg または X11 セッションを選ぶと使えます。</translation>
+    </message>
 </context>
 </TS>

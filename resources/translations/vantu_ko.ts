@@ -907,5 +907,13 @@
         <source></source>
         <translation>다시 인식</translation>
     </message>
+    <message id="全域快捷鍵與文字插入需要 X11 工作階段。請登出，在登入畫面選擇 Xorg 或 X11 工作階段後再開啟 Vantu。">
+        <source></source>
+        <translation>전역 단축키와 텍스트 입력에는 X11 세션이 필요합니다. 로그아웃한 뒤 로그인 화면에서 Xorg 또는 X11 세션을 선택하고 Vantu를 다시 여세요.</translation>
+    </message>
+    <message id="可選 — 擷取螢幕文字需要 X11 工作階段；在登入畫面選擇 Xorg 或 X11 工作階段即可使用。">
+        <source></source>
+        <translation>선택 사항 — 화면 텍스트 읽기에는 X11 세션이 필요합니다. 로그인 화면에서 Xorg 또는 X11 세션을 선택하면 사용할 수 있습니다.</translation>
+    </message>
 </context>
 </TS>

@@ -907,5 +907,13 @@
         <source></source>
         <translation>重新识别</translation>
     </message>
+    <message id="全域快捷鍵與文字插入需要 X11 工作階段。請登出，在登入畫面選擇 Xorg 或 X11 工作階段後再開啟 Vantu。">
+        <source></source>
+        <translation>全局快捷键与文字插入需要 X11 会话。请注销，在登录界面选择 Xorg 或 X11 会话后再打开 Vantu。</translation>
+    </message>
+    <message id="可選 — 擷取螢幕文字需要 X11 工作階段；在登入畫面選擇 Xorg 或 X11 工作階段即可使用。">
+        <source></source>
+        <translation>可选 — 截取屏幕文字需要 X11 会话；在登录界面选择 Xorg 或 X11 会话即可使用。</translation>
+    </message>
 </context>
 </TS>

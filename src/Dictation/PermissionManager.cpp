@@ -1,6 +1,7 @@
 #include "Dictation/PermissionManager.h"
 
 #include "Foundation/Log.h"
+#include "Localization/Localized.h"
 #include "Platform/PermissionProbe.h"
 
 VANTU_LOGGING_CATEGORY(lcPermissionManager, "PermissionManager")
@@ -35,6 +36,16 @@ void PermissionManager::requestScreenRecordingAccess()
     if (!probe.screenCaptureAllowed())
         probe.requestScreenCaptureAccess();
     probe.openScreenRecordingSettings();
+}
+
+QString PermissionManager::accessibilityWithoutSettingsPageText()
+{
+    return localized("全域快捷鍵與文字插入需要 X11 工作階段。請登出，在登入畫面選擇 Xorg 或 X11 工作階段後再開啟 Vantu。");
+}
+
+QString PermissionManager::screenRecordingWithoutSettingsPageText()
+{
+    return localized("可選 — 擷取螢幕文字需要 X11 工作階段；在登入畫面選擇 Xorg 或 X11 工作階段即可使用。");
 }
 
 } // namespace vantu

@@ -16,6 +16,12 @@ public:
     // Asks for screen recording unless it is allowed, then opens the system's settings page for it.
     void requestScreenRecordingAccess();
 
+    // What the user is told where the system has no settings page for a permission (see
+    // PermissionProbe::hasSettingsPage), in the interface language: how to get Accessibility trust,
+    // and (as an optional extra) screen capture.
+    static QString accessibilityWithoutSettingsPageText();
+    static QString screenRecordingWithoutSettingsPageText();
+
 private:
     PermissionManager() = default;
 };

@@ -15,6 +15,13 @@ enum class AuthorizationStatus {
     authorized,
 };
 
+// The privacy permissions Vantu asks for.
+enum class Permission {
+    microphone,
+    accessibility,  // global keys, synthetic keys, other applications' focus
+    screenRecording,
+};
+
 // The operating system's privacy permissions: microphone, Accessibility (global keys, synthetic
 // keys, other applications' focus) and screen recording. The tests never prompt.
 class PermissionProbe {
@@ -25,12 +32,20 @@ public:
     // Asks the system for microphone access; the user's answer when it arrives.
     virtual QCoro::Task<bool> requestMicrophoneAccess() = 0;
     virtual bool isAccessibilityTrusted() = 0;
+    // Asks the system to show its own prompt for Accessibility trust; the answer shows in later
+    // isAccessibilityTrusted() calls.
+    virtual void requestAccessibilityAccess() = 0;
     // Whether screen contents may be captured (never prompts).
     virtual bool screenCaptureAllowed() = 0;
     // Asks the system to allow screen capture.
     virtual void requestScreenCaptureAccess() = 0;
     // Opens the system's settings page where the user switches screen recording on.
     virtual void openScreenRecordingSettings() = 0;
+    // Opens the system's settings page where the user allows the microphone.
+    virtual void openMicrophoneSettings() = 0;
+    // Whether the system has a settings page (or prompt) where the user grants `permission`. Without
+    // one, the user can only be told in words what to change.
+    virtual bool hasSettingsPage(Permission permission) = 0;
 
     // The process-wide probe: the system's unless a test installed another.
     static PermissionProbe& shared();

@@ -6,21 +6,28 @@
 
 namespace vantu {
 
-// Permission answers a test sets; records the requests ("microphone", "screen", "settings").
+// Permission answers a test sets; records the requests ("microphone", "accessibility", "screen",
+// "settings" for the screen-recording page, "microphoneSettings"). It has every settings page unless a
+// test says otherwise.
 class FakePermissionProbe final : public PermissionProbe {
 public:
     AuthorizationStatus microphoneAuthorizationStatus() override { return m_microphone; }
     QCoro::Task<bool> requestMicrophoneAccess() override;
     bool isAccessibilityTrusted() override { return m_accessibility; }
+    void requestAccessibilityAccess() override { m_requests << QStringLiteral("accessibility"); }
     bool screenCaptureAllowed() override { return m_screen; }
     void requestScreenCaptureAccess() override { m_requests << QStringLiteral("screen"); }
     void openScreenRecordingSettings() override { m_requests << QStringLiteral("settings"); }
+    void openMicrophoneSettings() override { m_requests << QStringLiteral("microphoneSettings"); }
+    bool hasSettingsPage(Permission) override { return m_hasSettingsPages; }
 
     void setMicrophoneStatus(AuthorizationStatus status) { m_microphone = status; }
     // The user's answer to the next microphone prompt; the status follows it.
     void setMicrophoneAnswer(bool granted) { m_answer = granted; }
     void setAccessibilityTrusted(bool trusted) { m_accessibility = trusted; }
     void setScreenCaptureAllowed(bool allowed) { m_screen = allowed; }
+    // false: the system has no settings page for any permission, as on Linux.
+    void setHasSettingsPages(bool has) { m_hasSettingsPages = has; }
     QStringList requests() const { return m_requests; }
 
 private:
@@ -28,6 +35,7 @@ private:
     bool m_answer = true;
     bool m_accessibility = true;
     bool m_screen = true;
+    bool m_hasSettingsPages = true;
     QStringList m_requests;
 };
 

@@ -67,6 +67,11 @@ bool X11PermissionProbe::isAccessibilityTrusted()
     return *m_inputExtensionsOffered;
 }
 
+void X11PermissionProbe::requestAccessibilityAccess()
+{
+    qCInfo(lcX11PermissionProbe, "Accessibility needs an X11 session with XInput2 and XTEST; there is no prompt to show");
+}
+
 bool X11PermissionProbe::screenCaptureAllowed()
 {
     if (isWaylandSession())
@@ -83,6 +88,16 @@ void X11PermissionProbe::requestScreenCaptureAccess()
 void X11PermissionProbe::openScreenRecordingSettings()
 {
     qCInfo(lcX11PermissionProbe, "This desktop has no screen recording settings page; nothing opened");
+}
+
+void X11PermissionProbe::openMicrophoneSettings()
+{
+    qCInfo(lcX11PermissionProbe, "This desktop has no microphone privacy settings page; nothing opened");
+}
+
+bool X11PermissionProbe::hasSettingsPage(Permission)
+{
+    return false;
 }
 
 } // namespace vantu

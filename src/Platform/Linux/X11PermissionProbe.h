@@ -27,9 +27,13 @@ public:
     AuthorizationStatus microphoneAuthorizationStatus() override;
     QCoro::Task<bool> requestMicrophoneAccess() override;
     bool isAccessibilityTrusted() override;
+    void requestAccessibilityAccess() override;
     bool screenCaptureAllowed() override;
     void requestScreenCaptureAccess() override;
     void openScreenRecordingSettings() override;
+    void openMicrophoneSettings() override;
+    // None: trust and screen capture follow the session type, the microphone the sound server.
+    bool hasSettingsPage(Permission permission) override;
 
     // True in a Wayland session (WAYLAND_DISPLAY set, or XDG_SESSION_TYPE=wayland).
     static bool isWaylandSession();
