@@ -111,6 +111,7 @@ protected:
         page->setPalette(dark ? Theme::darkPalette() : Theme::lightPalette());
         page->resize(720, 440);
         page->show();
+        settle();
         return page;
     }
 
