@@ -4,6 +4,7 @@
 #include "Features/Onboarding/MockNotepadView.h"
 #include "Features/Onboarding/OnboardingButton.h"
 #include "Features/Onboarding/OnboardingColors.h"
+#include "Features/Onboarding/OnboardingGrantedView.h"
 #include "Features/Onboarding/OnboardingPermissionBadge.h"
 #include "Features/Onboarding/SplitOnboardingLayout.h"
 #include "Foundation/Clock.h"
@@ -18,13 +19,18 @@
 #include "Widgets/SymbolProvider.h"
 #include "Widgets/Theme.h"
 
+#include <QEasingCurve>
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QShowEvent>
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
 
 VANTU_LOGGING_CATEGORY(lcPracticeStep, "PracticeStep")
 
@@ -524,6 +530,31 @@ void PracticeStep::setMicGranted(bool granted)
         return;
     m_micGranted = granted;
     refreshBadge();
+    springBadge();
+}
+
+void PracticeStep::springBadge()
+{
+    if (!m_badge->isVisible())
+        return;
+    // The new look comes in on the onboarding pages' spring (an out-back curve of the same length),
+    // as an opacity that is dropped again once it has settled.
+    auto* effect = new QGraphicsOpacityEffect(m_badge);
+    effect->setOpacity(0.0);
+    m_badge->setGraphicsEffect(effect);
+    auto* animation = new QVariantAnimation(effect);
+    animation->setDuration(OnboardingGrantedView::springMilliseconds);
+    animation->setEasingCurve(QEasingCurve::OutBack);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    connect(animation, &QVariantAnimation::valueChanged, effect,
+            [effect](const QVariant& value) { effect->setOpacity(std::clamp(value.toDouble(), 0.0, 1.0)); });
+    const QPointer<OnboardingPermissionBadge> badge(m_badge);
+    connect(animation, &QVariantAnimation::finished, m_badge, [badge] {
+        if (badge)
+            badge->setGraphicsEffect(nullptr);
+    });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void PracticeStep::requestMicrophone()

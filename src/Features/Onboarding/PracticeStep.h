@@ -111,6 +111,7 @@ private:
 
     void refreshBadge();
     void setMicGranted(bool granted);
+    void springBadge();
     void requestMicrophone();
     void openMicrophoneSettings();
     void startMicPolling();

@@ -421,6 +421,19 @@ TEST_F(PracticeStepTest, WithoutASettingsPageTheMicrophoneIsExplainedAndPolledUn
     EXPECT_FALSE(page->isPollingMicrophone());
     EXPECT_EQ(activePollTimers(*page), 0);
     EXPECT_TRUE(permissions.requests().isEmpty()) << permissions.requests().join(u' ').toStdString();
+
+    // On the instructions a tick that finds the microphone turns the badge and ends the poll; the
+    // manager is left alone.
+    permissions.setMicrophoneStatus(AuthorizationStatus::denied);
+    const auto instructions = showPage();
+    ASSERT_EQ(instructions->shownPanel(), Kind::idle);
+    ASSERT_TRUE(instructions->isPollingMicrophone());
+    permissions.setMicrophoneStatus(AuthorizationStatus::authorized);
+    manager->calls.clear();
+    clock->advance(PracticeStep::microphonePollInterval);
+    EXPECT_TRUE(instructions->permissionBadge()->granted());
+    EXPECT_FALSE(instructions->isPollingMicrophone());
+    EXPECT_TRUE(manager->calls.isEmpty());
 }
 
 TEST_F(PracticeStepTest, WithASettingsPageTheBadgeAndPanelAskOrOpenIt)
@@ -456,6 +469,8 @@ TEST_F(PracticeStepTest, WithASettingsPageTheBadgeAndPanelAskOrOpenIt)
         EXPECT_EQ(page->micGranted(), row.grantedAfter);
         EXPECT_EQ(page->permissionBadge()->subtitle(),
                   row.grantedAfter ? QStringLiteral("已授權") : QStringLiteral("錄音需要麥克風權限"));
+        // The new look springs in and leaves nothing drawn over the badge once it has settled.
+        EXPECT_TRUE(waitUntil([&] { return page->permissionBadge()->graphicsEffect() == nullptr; }));
 
         manager->set(State::micDenied());
         EXPECT_EQ(page->micDeniedTextLabel()->text(), QStringLiteral("Vantu 需要麥克風來錄製你的語音，請在系統設定中授權"));
