@@ -915,5 +915,86 @@
         <source></source>
         <translation>Optional — reading text on the screen needs an X11 session; choose the Xorg or X11 session on the login screen to use it.</translation>
     </message>
+    <message id="按下快捷鍵開始錄音">
+        <source></source>
+        <translation>Press the shortcut to start recording</translation>
+    </message>
+    <message id="按下快捷鍵開始錄音⋯">
+        <source></source>
+        <translation>Press the shortcut to start recording⋯</translation>
+    </message>
+    <message id="麥克風權限">
+        <source></source>
+        <translation>Microphone permission</translation>
+    </message>
+    <message id="已授權">
+        <source></source>
+        <translation>Granted</translation>
+    </message>
+    <message id="錄音需要麥克風權限">
+        <source></source>
+        <translation>Recording needs microphone permission</translation>
+    </message>
+    <message id="找不到可用的麥克風。請連接麥克風，或在系統的音效設定中啟用輸入裝置。">
+        <source></source>
+        <translation>No usable microphone was found. Connect a microphone, or turn on an input device in the system's sound settings.</translation>
+    </message>
+    <message id="按下">
+        <source></source>
+        <translation>Press</translation>
+    </message>
+    <message id="開始">
+        <source></source>
+        <translation>to start</translation>
+    </message>
+    <message id="再按一次">
+        <source></source>
+        <translation>Press again</translation>
+    </message>
+    <message id="結束">
+        <source></source>
+        <translation>to finish</translation>
+    </message>
+    <message id="開始錄音">
+        <source></source>
+        <translation>Start recording</translation>
+    </message>
+    <message id="停止錄音">
+        <source></source>
+        <translation>Stop recording</translation>
+    </message>
+    <message id="AI 正在潤飾⋯">
+        <source></source>
+        <translation>AI is polishing⋯</translation>
+    </message>
+    <message id="完成！文字已出現在右側">
+        <source></source>
+        <translation>Done! The text appeared on the right</translation>
+    </message>
+    <message id="這就是 Vantu 的核心體驗：&#xa;說話 → AI 潤飾 → 插入文字">
+        <source></source>
+        <translation>That is the heart of Vantu:
+Speak → AI polishes → Text is inserted</translation>
+    </message>
+    <message id="再試一次">
+        <source></source>
+        <translation>Try again</translation>
+    </message>
+    <message id="需要麥克風權限">
+        <source></source>
+        <translation>Microphone permission needed</translation>
+    </message>
+    <message id="Vantu 需要麥克風來錄製你的語音，請在系統設定中授權">
+        <source></source>
+        <translation>Vantu needs the microphone to record your voice. Please allow it in System Settings.</translation>
+    </message>
+    <message id="開啟系統設定">
+        <source></source>
+        <translation>Open System Settings</translation>
+    </message>
+    <message id="試著說：「今天天氣真好，我想出去走走」">
+        <source></source>
+        <translation>Try saying: “The weather is lovely today, I'd like to go out for a walk”</translation>
+    </message>
 </context>
 </TS>

@@ -915,5 +915,86 @@
         <source></source>
         <translation>任意 — 画面のテキスト取得には X11 セッションが必要です。ログイン画面で Xorg または X11 セッションを選ぶと使えます。</translation>
     </message>
+    <message id="按下快捷鍵開始錄音">
+        <source></source>
+        <translation>ショートカットを押して録音を開始</translation>
+    </message>
+    <message id="按下快捷鍵開始錄音⋯">
+        <source></source>
+        <translation>ショートカットを押して録音を開始⋯</translation>
+    </message>
+    <message id="麥克風權限">
+        <source></source>
+        <translation>マイクの権限</translation>
+    </message>
+    <message id="已授權">
+        <source></source>
+        <translation>許可済み</translation>
+    </message>
+    <message id="錄音需要麥克風權限">
+        <source></source>
+        <translation>録音にはマイクの権限が必要です</translation>
+    </message>
+    <message id="找不到可用的麥克風。請連接麥克風，或在系統的音效設定中啟用輸入裝置。">
+        <source></source>
+        <translation>使用できるマイクが見つかりません。マイクを接続するか、システムのサウンド設定で入力デバイスを有効にしてください。</translation>
+    </message>
+    <message id="按下">
+        <source></source>
+        <translation>押して</translation>
+    </message>
+    <message id="開始">
+        <source></source>
+        <translation>開始</translation>
+    </message>
+    <message id="再按一次">
+        <source></source>
+        <translation>もう一度押して</translation>
+    </message>
+    <message id="結束">
+        <source></source>
+        <translation>終了</translation>
+    </message>
+    <message id="開始錄音">
+        <source></source>
+        <translation>録音を開始</translation>
+    </message>
+    <message id="停止錄音">
+        <source></source>
+        <translation>録音を停止</translation>
+    </message>
+    <message id="AI 正在潤飾⋯">
+        <source></source>
+        <translation>AI が整えています⋯</translation>
+    </message>
+    <message id="完成！文字已出現在右側">
+        <source></source>
+        <translation>完了！テキストが右側に表示されました</translation>
+    </message>
+    <message id="這就是 Vantu 的核心體驗：&#xa;說話 → AI 潤飾 → 插入文字">
+        <source></source>
+        <translation>これが Vantu の中心となる体験です：
+話す → AI が整える → テキストを挿入</translation>
+    </message>
+    <message id="再試一次">
+        <source></source>
+        <translation>もう一度試す</translation>
+    </message>
+    <message id="需要麥克風權限">
+        <source></source>
+        <translation>マイクの権限が必要です</translation>
+    </message>
+    <message id="Vantu 需要麥克風來錄製你的語音，請在系統設定中授權">
+        <source></source>
+        <translation>Vantu が音声を録音するにはマイクが必要です。システム設定で許可してください</translation>
+    </message>
+    <message id="開啟系統設定">
+        <source></source>
+        <translation>システム設定を開く</translation>
+    </message>
+    <message id="試著說：「今天天氣真好，我想出去走走」">
+        <source></source>
+        <translation>話してみましょう：「今日はいい天気だから、散歩に出かけたい」</translation>
+    </message>
 </context>
 </TS>

@@ -915,5 +915,86 @@
         <source></source>
         <translation>선택 사항 — 화면 텍스트 읽기에는 X11 세션이 필요합니다. 로그인 화면에서 Xorg 또는 X11 세션을 선택하면 사용할 수 있습니다.</translation>
     </message>
+    <message id="按下快捷鍵開始錄音">
+        <source></source>
+        <translation>단축키를 눌러 녹음을 시작하세요</translation>
+    </message>
+    <message id="按下快捷鍵開始錄音⋯">
+        <source></source>
+        <translation>단축키를 눌러 녹음을 시작하세요⋯</translation>
+    </message>
+    <message id="麥克風權限">
+        <source></source>
+        <translation>마이크 권한</translation>
+    </message>
+    <message id="已授權">
+        <source></source>
+        <translation>허용됨</translation>
+    </message>
+    <message id="錄音需要麥克風權限">
+        <source></source>
+        <translation>녹음하려면 마이크 권한이 필요합니다</translation>
+    </message>
+    <message id="找不到可用的麥克風。請連接麥克風，或在系統的音效設定中啟用輸入裝置。">
+        <source></source>
+        <translation>사용할 수 있는 마이크를 찾을 수 없습니다. 마이크를 연결하거나 시스템 사운드 설정에서 입력 장치를 켜 주세요.</translation>
+    </message>
+    <message id="按下">
+        <source></source>
+        <translation>누르고</translation>
+    </message>
+    <message id="開始">
+        <source></source>
+        <translation>시작</translation>
+    </message>
+    <message id="再按一次">
+        <source></source>
+        <translation>다시 누르고</translation>
+    </message>
+    <message id="結束">
+        <source></source>
+        <translation>종료</translation>
+    </message>
+    <message id="開始錄音">
+        <source></source>
+        <translation>녹음 시작</translation>
+    </message>
+    <message id="停止錄音">
+        <source></source>
+        <translation>녹음 중지</translation>
+    </message>
+    <message id="AI 正在潤飾⋯">
+        <source></source>
+        <translation>AI가 다듬는 중⋯</translation>
+    </message>
+    <message id="完成！文字已出現在右側">
+        <source></source>
+        <translation>완료! 텍스트가 오른쪽에 나타났습니다</translation>
+    </message>
+    <message id="這就是 Vantu 的核心體驗：&#xa;說話 → AI 潤飾 → 插入文字">
+        <source></source>
+        <translation>이것이 Vantu의 핵심 경험입니다:
+말하기 → AI 다듬기 → 텍스트 입력</translation>
+    </message>
+    <message id="再試一次">
+        <source></source>
+        <translation>다시 시도</translation>
+    </message>
+    <message id="需要麥克風權限">
+        <source></source>
+        <translation>마이크 권한이 필요합니다</translation>
+    </message>
+    <message id="Vantu 需要麥克風來錄製你的語音，請在系統設定中授權">
+        <source></source>
+        <translation>Vantu가 음성을 녹음하려면 마이크가 필요합니다. 시스템 설정에서 허용해 주세요</translation>
+    </message>
+    <message id="開啟系統設定">
+        <source></source>
+        <translation>시스템 설정 열기</translation>
+    </message>
+    <message id="試著說：「今天天氣真好，我想出去走走」">
+        <source></source>
+        <translation>이렇게 말해 보세요: “오늘 날씨가 정말 좋아서 산책하러 나가고 싶어”</translation>
+    </message>
 </context>
 </TS>

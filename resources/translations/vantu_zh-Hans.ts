@@ -915,5 +915,86 @@
         <source></source>
         <translation>可选 — 截取屏幕文字需要 X11 会话；在登录界面选择 Xorg 或 X11 会话即可使用。</translation>
     </message>
+    <message id="按下快捷鍵開始錄音">
+        <source></source>
+        <translation>按下快捷键开始录音</translation>
+    </message>
+    <message id="按下快捷鍵開始錄音⋯">
+        <source></source>
+        <translation>按下快捷键开始录音⋯</translation>
+    </message>
+    <message id="麥克風權限">
+        <source></source>
+        <translation>麦克风权限</translation>
+    </message>
+    <message id="已授權">
+        <source></source>
+        <translation>已授权</translation>
+    </message>
+    <message id="錄音需要麥克風權限">
+        <source></source>
+        <translation>录音需要麦克风权限</translation>
+    </message>
+    <message id="找不到可用的麥克風。請連接麥克風，或在系統的音效設定中啟用輸入裝置。">
+        <source></source>
+        <translation>找不到可用的麦克风。请连接麦克风，或在系统的声音设置中启用输入设备。</translation>
+    </message>
+    <message id="按下">
+        <source></source>
+        <translation>按下</translation>
+    </message>
+    <message id="開始">
+        <source></source>
+        <translation>开始</translation>
+    </message>
+    <message id="再按一次">
+        <source></source>
+        <translation>再按一次</translation>
+    </message>
+    <message id="結束">
+        <source></source>
+        <translation>结束</translation>
+    </message>
+    <message id="開始錄音">
+        <source></source>
+        <translation>开始录音</translation>
+    </message>
+    <message id="停止錄音">
+        <source></source>
+        <translation>停止录音</translation>
+    </message>
+    <message id="AI 正在潤飾⋯">
+        <source></source>
+        <translation>AI 正在润色⋯</translation>
+    </message>
+    <message id="完成！文字已出現在右側">
+        <source></source>
+        <translation>完成！文字已出现在右侧</translation>
+    </message>
+    <message id="這就是 Vantu 的核心體驗：&#xa;說話 → AI 潤飾 → 插入文字">
+        <source></source>
+        <translation>这就是 Vantu 的核心体验：
+说话 → AI 润色 → 插入文字</translation>
+    </message>
+    <message id="再試一次">
+        <source></source>
+        <translation>再试一次</translation>
+    </message>
+    <message id="需要麥克風權限">
+        <source></source>
+        <translation>需要麦克风权限</translation>
+    </message>
+    <message id="Vantu 需要麥克風來錄製你的語音，請在系統設定中授權">
+        <source></source>
+        <translation>Vantu 需要麦克风来录制你的语音，请在系统设置中授权</translation>
+    </message>
+    <message id="開啟系統設定">
+        <source></source>
+        <translation>打开系统设置</translation>
+    </message>
+    <message id="試著說：「今天天氣真好，我想出去走走」">
+        <source></source>
+        <translation>试着说：“今天天气真好，我想出去走走”</translation>
+    </message>
 </context>
 </TS>

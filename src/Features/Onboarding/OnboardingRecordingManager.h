@@ -100,16 +100,21 @@ public:
 
     // Starts recording, unless a recording runs already. Asks for the microphone when the user has
     // not decided yet; without it the state becomes `micDenied`.
-    QCoro::Task<void> startRecording();
+    virtual QCoro::Task<void> startRecording();
     // Ends the recording and processes it, unless no recording runs.
-    QCoro::Task<void> stopRecording();
+    virtual QCoro::Task<void> stopRecording();
     // Abandons a recording (the capture stops, the panel hides) and rests in `idle`. A run that is
     // processing goes on and sets its own end.
-    void cancel();
+    virtual void cancel();
 
 Q_SIGNALS:
     void stateChanged();
     void modelContextChanged();
+
+protected:
+    // Publishes `state` (a signal only when it differs). The three calls above are virtual, and this
+    // reachable, so that the practice step's tests can stand in a manager whose states they set.
+    void setState(const State& state);
 
 private:
     // The processing of one recording after its stop. Ends (state, panel, mark) only while it is
@@ -124,7 +129,6 @@ private:
     // active one again, at the next event-loop turn.
     void reactivateApplicationWindow();
     void play(SoundEffectPlayer::Effect effect);
-    void setState(const State& state);
 
     std::unique_ptr<IndicatorPanel> m_panel;
     std::shared_ptr<DictationRecorder> m_recorder;
