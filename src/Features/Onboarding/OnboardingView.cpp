@@ -4,11 +4,11 @@
 #include "Features/Onboarding/LoginStep.h"
 #include "Features/Onboarding/OnboardingButton.h"
 #include "Features/Onboarding/OnboardingColors.h"
+#include "Features/Onboarding/OnboardingGrantedView.h"
 #include "Features/Onboarding/OnboardingRecordingManager.h"
 #include "Features/Onboarding/OnboardingStepDots.h"
 #include "Features/Onboarding/WelcomeStep.h"
 #include "Foundation/Clock.h"
-#include "Foundation/Log.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/NotificationNames.h"
 #include "Foundation/SettingsKeys.h"
@@ -28,8 +28,6 @@
 #include <QShowEvent>
 #include <QTransform>
 #include <QVBoxLayout>
-
-VANTU_LOGGING_CATEGORY(lcOnboarding, "Onboarding")
 
 namespace vantu {
 
@@ -60,6 +58,11 @@ void keepPlaceWhenHidden(QWidget* widget)
 
 } // namespace
 
+OnboardingView::OnboardingView(std::function<void()> onComplete, QWidget* parent)
+    : OnboardingView(std::move(onComplete), Neighbours{}, parent)
+{
+}
+
 OnboardingView::OnboardingView(std::function<void()> onComplete, Neighbours neighbours, QWidget* parent)
     : QWidget(parent)
     , m_onComplete(std::move(onComplete))
@@ -67,7 +70,8 @@ OnboardingView::OnboardingView(std::function<void()> onComplete, Neighbours neig
     , m_defaults(neighbours.defaults ? *neighbours.defaults : UserDefaults::standard())
     , m_auth(neighbours.auth ? *neighbours.auth : AuthManager::shared())
     , m_modelContext(neighbours.modelContext)
-    , m_ownPracticeManager(neighbours.practiceManager ? nullptr : std::make_unique<OnboardingRecordingManager>())
+    , m_ownPracticeManager(neighbours.practiceManager ? std::unique_ptr<OnboardingRecordingManager>()
+                                                   : std::make_unique<OnboardingRecordingManager>())
     , m_practiceManager(neighbours.practiceManager ? neighbours.practiceManager : m_ownPracticeManager.get())
     , m_currentStep(storedStep(m_defaults))
     , m_accessibilityGranted(PermissionProbe::shared().isAccessibilityTrusted())
@@ -252,7 +256,6 @@ void OnboardingView::completeOnboarding()
     stopPermissionPolling();
     SettingsKeys::onboardingCurrentStep.remove(m_defaults);
     SettingsKeys::onboardingCompleted.set(m_defaults, true);
-    qCInfo(lcOnboarding) << "Onboarding completed";
     // The completion closes the window that holds this view.
     const QPointer<OnboardingView> self(this);
     NotificationCenter::defaultCenter().post(NotificationNames::onboardingDidComplete);

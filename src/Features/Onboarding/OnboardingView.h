@@ -70,7 +70,8 @@ public:
     static constexpr int buttonHorizontalPadding = 24;
     static constexpr int buttonBottomPadding = 16;
 
-    explicit OnboardingView(std::function<void()> onComplete, Neighbours neighbours = {}, QWidget* parent = nullptr);
+    explicit OnboardingView(std::function<void()> onComplete, QWidget* parent = nullptr);
+    OnboardingView(std::function<void()> onComplete, Neighbours neighbours, QWidget* parent = nullptr);
     ~OnboardingView() override;
 
     // The real pages of the steps.

@@ -45,6 +45,8 @@ void PrintTo(OnboardingStep step, std::ostream* out)
 namespace {
 
 using namespace std::chrono_literals;
+using test::FakeDictationRecorder;
+using test::FakeIndicatorPanel;
 
 const char* const pageNames[] = {"welcome page", "sign-in page", "shortcut page", "practice page", "completion page"};
 
