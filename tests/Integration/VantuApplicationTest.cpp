@@ -496,7 +496,10 @@ TEST_F(VantuApplicationTest, TheFirstRunWalksTheOnboardingPagesAndThenTheMainWin
     ASSERT_TRUE(keys.tap({"SPCE"}));
     ASSERT_TRUE(reaches(2)) << "the sign-in page did not let the user on\n" << installation.log().constData();
 
-    // This desktop grants Accessibility: the shortcut page lets the user on, and so do the rest.
+    // The shortcut during onboarding starts no dictation (a recording it started would still show
+    // its indicator and hold the microphone at the end). This desktop grants Accessibility: the
+    // shortcut page lets the user on, and so do the rest.
+    ASSERT_TRUE(keys.tap({"RCTL"}));
     ASSERT_TRUE(keys.tap({"SPCE"}));
     ASSERT_TRUE(reaches(3)) << installation.log().constData();
     ASSERT_TRUE(keys.tap({"SPCE"}));
@@ -511,7 +514,11 @@ TEST_F(VantuApplicationTest, TheFirstRunWalksTheOnboardingPagesAndThenTheMainWin
     EXPECT_TRUE(waitUntil([&] { return installation.setting(QStringLiteral("onboardingCompleted")) == QVariant(true); }));
     EXPECT_FALSE(installation.setting(QStringLiteral("onboardingCurrentStep")).isValid());
 
-    // The shortcut now starts a normal dictation: its indicator shows.
+    // The shortcut now starts a normal dictation: its indicator shows (the practice's own panel,
+    // readied off screen, went with the onboarding window).
+    ASSERT_TRUE(waitUntil([&] { return windows.floating(vantu.processId()).isEmpty(); }, 30s))
+        << "a floating window stayed after onboarding";
+    EXPECT_EQ(recordStreamsOf(vantu.processId()), 0);
     ASSERT_TRUE(keys.tap({"RCTL"}));
     EXPECT_TRUE(waitUntil([&] { return !windows.floating(vantu.processId()).isEmpty(); }, 30s))
         << "the indicator did not appear\n" << installation.log().constData();

@@ -39,10 +39,14 @@ QColor quietControl(const QPalette& palette)
     return OnboardingColors::twoWay(palette, 0.3, 0.55);
 }
 
-// The back button's chevron pointing left: the bundled upward chevron turned a quarter.
+// The back button's chevron pointing left: the bundled upward chevron turned a quarter. Its stroke
+// fills only the middle of the symbol's square, so a square of 20 gives a chevron as tall as an
+// 11 px semibold glyph.
+constexpr int chevronSquare = 20;
+
 QPixmap leftChevron(const QColor& color, qreal devicePixelRatio)
 {
-    const QPixmap up = SymbolProvider::pixmap(QStringLiteral("chevron.up"), 11, color, devicePixelRatio);
+    const QPixmap up = SymbolProvider::pixmap(QStringLiteral("chevron.up"), chevronSquare, color, devicePixelRatio);
     QPixmap left = up.transformed(QTransform().rotate(-90), Qt::SmoothTransformation);
     left.setDevicePixelRatio(up.devicePixelRatio());
     return left;
@@ -87,7 +91,7 @@ OnboardingView::OnboardingView(std::function<void()> onComplete, Neighbours neig
     bar->setContentsMargins(topBarHorizontalPadding, topBarTopPadding, topBarHorizontalPadding, 0);
 
     OnboardingButton::Look backLook;
-    backLook.imageSide = 11;
+    backLook.imageSide = chevronSquare;
     backLook.horizontalPadding = (backButtonSide - backLook.imageSide) / 2;
     m_backButton = new OnboardingButton(QString(), backLook, topBar);
     m_backButton->setFixedSize(backButtonSide, backButtonSide);

@@ -2,15 +2,13 @@
 
 #include "Features/Onboarding/OnboardingStep.h"
 
+#include <QAbstractAnimation>
 #include <QPointer>
 #include <QWidget>
 
 #include <chrono>
 #include <functional>
 #include <memory>
-
-class QAbstractAnimation;
-class QLabel;
 
 namespace vantu {
 
