@@ -72,6 +72,13 @@ public:
     QList<Window> managed(qint64 pid) const { return shown(pid, false); }
     // Override-redirect windows of `pid` that are shown.
     QList<Window> floating(qint64 pid) const { return shown(pid, true); }
+    // The window the window manager made the active one (0: none).
+    unsigned long active() const
+    {
+        XSync(m_display, False);
+        const QList<::Window> found = cardinals(DefaultRootWindow(m_display), "_NET_ACTIVE_WINDOW");
+        return found.isEmpty() ? 0 : found.first();
+    }
 
 private:
     QList<Window> shown(qint64 pid, bool overrideRedirect) const
@@ -481,8 +488,9 @@ TEST_F(VantuApplicationTest, TheFirstRunWalksTheOnboardingPagesAndThenTheMainWin
     const auto reaches = [&](int step) {
         return waitUntil([&] { return installation.setting(QStringLiteral("onboardingCurrentStep")) == QVariant(step); }, 30s);
     };
-    // The wide button has the focus: Space moves on from the welcome page.
+    // The wide button has the focus: once the window is active, Space moves on from the welcome page.
     EXPECT_FALSE(installation.setting(QStringLiteral("onboardingCurrentStep")).isValid());
+    ASSERT_TRUE(waitUntil([&] { return windows.active() == shown.first().id; }, 30s)) << "the onboarding window is not active";
     ASSERT_TRUE(keys.tap({"SPCE"}));
     ASSERT_TRUE(reaches(1)) << "not on the sign-in page\n" << installation.log().constData();
 
