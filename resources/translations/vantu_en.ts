@@ -591,9 +591,21 @@
         <source></source>
         <translation>Check for Updates…</translation>
     </message>
-    <message id="開始使用">
+    <message id="開始設定">
         <source></source>
-        <translation>Get Started</translation>
+        <translation>Start Setup</translation>
+    </message>
+    <message id="開始使用 Vantu">
+        <source></source>
+        <translation>Start Using Vantu</translation>
+    </message>
+    <message id="繼續">
+        <source></source>
+        <translation>Continue</translation>
+    </message>
+    <message id="跳過">
+        <source></source>
+        <translation>Skip</translation>
     </message>
     <message id="授予權限">
         <source></source>

@@ -591,9 +591,21 @@
         <source></source>
         <translation>アップデートを確認…</translation>
     </message>
-    <message id="開始使用">
+    <message id="開始設定">
         <source></source>
-        <translation>はじめる</translation>
+        <translation>設定を始める</translation>
+    </message>
+    <message id="開始使用 Vantu">
+        <source></source>
+        <translation>Vantu を使い始める</translation>
+    </message>
+    <message id="繼續">
+        <source></source>
+        <translation>続ける</translation>
+    </message>
+    <message id="跳過">
+        <source></source>
+        <translation>スキップ</translation>
     </message>
     <message id="授予權限">
         <source></source>

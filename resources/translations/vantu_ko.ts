@@ -591,9 +591,21 @@
         <source></source>
         <translation>업데이트 확인…</translation>
     </message>
-    <message id="開始使用">
+    <message id="開始設定">
         <source></source>
-        <translation>시작하기</translation>
+        <translation>설정 시작</translation>
+    </message>
+    <message id="開始使用 Vantu">
+        <source></source>
+        <translation>Vantu 시작하기</translation>
+    </message>
+    <message id="繼續">
+        <source></source>
+        <translation>계속</translation>
+    </message>
+    <message id="跳過">
+        <source></source>
+        <translation>건너뛰기</translation>
     </message>
     <message id="授予權限">
         <source></source>

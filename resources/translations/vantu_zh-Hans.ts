@@ -591,9 +591,21 @@
         <source></source>
         <translation>检查更新…</translation>
     </message>
-    <message id="開始使用">
+    <message id="開始設定">
         <source></source>
-        <translation>开始使用</translation>
+        <translation>开始设置</translation>
+    </message>
+    <message id="開始使用 Vantu">
+        <source></source>
+        <translation>开始使用 Vantu</translation>
+    </message>
+    <message id="繼續">
+        <source></source>
+        <translation>继续</translation>
+    </message>
+    <message id="跳過">
+        <source></source>
+        <translation>跳过</translation>
     </message>
     <message id="授予權限">
         <source></source>

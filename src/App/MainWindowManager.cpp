@@ -1,12 +1,12 @@
 #include "App/MainWindowManager.h"
 
 #include "App/MainContentView.h"
-#include "App/OnboardingPlaceholderPage.h"
 #include "App/PlaceholderUpdateManager.h"
 #include "App/QuitApplication.h"
 #include "App/SidebarTab.h"
 #include "App/TextFocusClickMonitor.h"
 #include "Audio/AudioStreamHub.h"
+#include "Features/Onboarding/OnboardingView.h"
 #include "Foundation/Log.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/NotificationNames.h"
@@ -208,8 +208,10 @@ void MainWindowManager::showOnboardingWindow()
         if (self)
             self->finishOnboarding();
     };
+    OnboardingView::Neighbours flow;
+    flow.defaults = &m_defaults;
     QWidget* page = m_neighbours.makeOnboarding ? m_neighbours.makeOnboarding(onComplete)
-                                                : new OnboardingPlaceholderPage(m_defaults, onComplete);
+                                                : new OnboardingView(onComplete, flow);
     // Titled, but neither closable, nor minimisable, nor resizable.
     QWidget* window = hostWindow(page, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     window->setFixedSize(onboardingWindowSize);

@@ -36,8 +36,8 @@ public:
         // The content of a new main window (a MainContentView once the application wires one);
         // absent: a MainContentView on the placeholder update manager.
         std::function<QWidget*()> makeMainContent;
-        // The onboarding flow, calling `onComplete` once the user finished it; absent: the
-        // placeholder page.
+        // The onboarding flow, calling `onComplete` once the user finished it; absent: an
+        // OnboardingView without the store.
         std::function<QWidget*(std::function<void()> onComplete)> makeOnboarding;
         // Starts the shared microphone stream ("alwaysListening" after onboarding); absent: the
         // audio layer's shared stream.

@@ -10,6 +10,7 @@
 #include "Audio/SystemVolume.h"
 #include "Dictation/MicrophoneRecorder.h"
 #include "Dictation/RecordingOrchestrator.h"
+#include "Features/Onboarding/OnboardingView.h"
 #include "Foundation/Log.h"
 #include "Foundation/SettingsKeys.h"
 #include "Foundation/UserDefaults.h"
@@ -203,6 +204,13 @@ void VantuApp::makeWindows()
         screens.forceUpdateOverlay = ForceUpdateOverlayView::factory(updates);
         // Account and settings: placeholders until their screens exist.
         return new MainContentView(updates, std::move(screens));
+    };
+    // The first-run flow on the store's main context, its practice sending the user's vocabulary.
+    neighbours.makeOnboarding = [this, &context](std::function<void()> onComplete) -> QWidget* {
+        OnboardingView::Neighbours flow;
+        flow.defaults = &m_defaults;
+        flow.modelContext = &context;
+        return new OnboardingView(std::move(onComplete), flow);
     };
     neighbours.quit = [this] { quit(); };
     m_windows = std::make_unique<MainWindowManager>(m_defaults, ActivationPolicy::shared(), DesktopColorScheme::shared(),

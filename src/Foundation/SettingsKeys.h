@@ -145,6 +145,8 @@ struct Data : Key {
     KEY(Bool, showIndicatorModeLabel, "showIndicatorModeLabel", true)                                      \
     KEY(String, appearanceMode, "appearanceMode", "系統")                                                  \
     KEY(Bool, onboardingCompleted, "onboardingCompleted", false)                                           \
+    /* the onboarding page reached, so that an interrupted first run resumes there */                     \
+    KEY(Integer, onboardingCurrentStep, "onboardingCurrentStep", 0)                                        \
     /* the main window's frame: "x y w h screen" */                                                       \
     KEY(String, mainWindowFrame, "NSWindow Frame MainWindow")                                              \
     /* the width of the dictionary's category sidebar, in pixels */                                       \

@@ -4,12 +4,13 @@
 // pictures of both windows.
 #include "App/MainContentView.h"
 #include "App/MainWindowManager.h"
-#include "App/OnboardingPlaceholderPage.h"
 #include "Audio/AudioDeviceManager.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/NotificationNames.h"
 #include "Foundation/SettingsKeys.h"
 #include "Foundation/UserDefaults.h"
+#include "Features/Onboarding/GlassButton.h"
+#include "Features/Onboarding/OnboardingView.h"
 #include "Platform/Fake/FakeActivationPolicy.h"
 #include "Platform/Fake/FakeAudioHardware.h"
 #include "Platform/Fake/FakeDesktopColorScheme.h"
@@ -67,6 +68,7 @@ protected:
     {
         m_manager.reset();
         for (const QString& key : {SettingsKeys::mainWindowFrame.key(), SettingsKeys::onboardingCompleted.key(),
+                                   SettingsKeys::onboardingCurrentStep.key(),
                                    SettingsKeys::appearanceMode.key(), SettingsKeys::showInDock.key(),
                                    SettingsKeys::alwaysListening.key(), SettingsKeys::screenContextEnabled.key(),
                                    SettingsKeys::speechLanguage.key()})
@@ -168,6 +170,8 @@ TEST_F(MainWindowManagerTest, FinishingOnboardingClosesItsWindowAndOpensTheMainW
     for (const bool alwaysListening : {false, true}) {
         SCOPED_TRACE(alwaysListening ? "always listening" : "not always listening");
         SettingsKeys::onboardingCompleted.set(defaults(), false);
+        // The flow resumes on its last page, whose button finishes it.
+        SettingsKeys::onboardingCurrentStep.set(defaults(), 4);
         SettingsKeys::alwaysListening.set(defaults(), alwaysListening);
         m_policy.calls.clear();
         m_microphoneStarts = 0;
@@ -178,14 +182,15 @@ TEST_F(MainWindowManagerTest, FinishingOnboardingClosesItsWindowAndOpensTheMainW
         windows.showMainWindow();
         QPointer<QWidget> onboarding = windows.onboardingWindow();
         ASSERT_TRUE(onboarding);
-        auto* page = onboarding->findChild<OnboardingPlaceholderPage*>();
-        ASSERT_NE(page, nullptr);
-        EXPECT_EQ(page->startButton()->text(), QStringLiteral("開始使用"));
-        test::saveScreenshot(*onboarding, QStringLiteral("onboarding-placeholder"));
+        auto* flow = onboarding->findChild<OnboardingView*>();
+        ASSERT_NE(flow, nullptr);
+        ASSERT_EQ(flow->currentStep(), OnboardingStep::completion);
+        EXPECT_EQ(flow->primaryButton()->text(), QStringLiteral("開始使用 Vantu"));
 
-        QTest::mouseClick(page->startButton(), Qt::LeftButton);
+        QTest::mouseClick(flow->primaryButton(), Qt::LeftButton);
 
         EXPECT_TRUE(SettingsKeys::onboardingCompleted.value(defaults()));
+        EXPECT_FALSE(SettingsKeys::onboardingCurrentStep.hasStoredValue(defaults()));
         EXPECT_EQ(completions, 1);
         EXPECT_TRUE(!onboarding || !onboarding->isVisible());
         EXPECT_EQ(windows.onboardingWindow(), nullptr);

@@ -2,7 +2,7 @@
 // folders, against the fake service, the session's keyring, the PulseAudio server and the X11
 // desktop of the test services: a whole dictation from the shortcut to the text in another
 // application, the second start that shows the running instance, the sign-in address handed over,
-// the first run's onboarding window, the store that cannot be opened, the start-up clean-ups, and
+// the first run through the onboarding pages, the store that cannot be opened, the start-up clean-ups, and
 // quitting during a recording.
 #include "Desktop/DesktopTestSupport.h"
 
@@ -72,6 +72,13 @@ public:
     QList<Window> managed(qint64 pid) const { return shown(pid, false); }
     // Override-redirect windows of `pid` that are shown.
     QList<Window> floating(qint64 pid) const { return shown(pid, true); }
+    // The window the window manager made the active one (0: none).
+    unsigned long active() const
+    {
+        XSync(m_display, False);
+        const QList<::Window> found = cardinals(DefaultRootWindow(m_display), "_NET_ACTIVE_WINDOW");
+        return found.isEmpty() ? 0 : found.first();
+    }
 
 private:
     QList<Window> shown(qint64 pid, bool overrideRedirect) const
@@ -451,11 +458,23 @@ TEST_F(VantuApplicationTest, ASecondStartShowsTheRunningInstanceOrHandsItTheSign
     EXPECT_FALSE(installation.log().contains(signedInToken)) << "the token reached the log";
 }
 
-// The first run: the onboarding window and no main window; finishing onboarding opens the main
-// window.
-TEST_F(VantuApplicationTest, TheFirstRunShowsOnboardingAndThenTheMainWindow)
+// The first run, walked from the keyboard: the onboarding window opens on its welcome page with
+// no main window; the sign-in page waits for the sign-in that a second start hands over (as the
+// browser does); the shortcut page finds Accessibility on this desktop; the last page's button
+// closes the onboarding window, opens the main window and forgets the page reached; from then on
+// the shortcut starts a dictation.
+TEST_F(VantuApplicationTest, TheFirstRunWalksTheOnboardingPagesAndThenTheMainWindow)
 {
     VantuInstallation installation;
+    // A sign-in started in the browser and not answered yet; a microphone for the dictation after.
+    const QString state = QStringLiteral("first-run-state-1");
+    QVariantMap settings{{QStringLiteral("AuthManager.pendingSignInState"), state},
+                         {QStringLiteral("AuthManager.pendingSignInAt"), double(QDateTime::currentSecsSinceEpoch())},
+                         {QStringLiteral("enableSoundEffects"), false},
+                         {QStringLiteral("screenContextEnabled"), false},
+                         {QStringLiteral("systemVolumeMode"), QStringLiteral("off")}};
+    ASSERT_NO_FATAL_FAILURE(addMicrophone(installation, settings));
+    installation.setSettings(settings);
     QProcess& vantu = installation.start(service.baseUrl());
     ASSERT_TRUE(vantu.waitForStarted());
     QList<ProcessWindows::Window> shown;
@@ -466,14 +485,56 @@ TEST_F(VantuApplicationTest, TheFirstRunShowsOnboardingAndThenTheMainWindow)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown.first().size, QSize(720, 520)) << "not the onboarding window";
 
-    // Its one button has the focus: Space finishes onboarding.
+    const auto reaches = [&](int step) {
+        return waitUntil([&] { return installation.setting(QStringLiteral("onboardingCurrentStep")) == QVariant(step); }, 30s);
+    };
+    // The wide button has the focus: once the window is active, Space moves on from the welcome page.
+    EXPECT_FALSE(installation.setting(QStringLiteral("onboardingCurrentStep")).isValid());
+    ASSERT_TRUE(waitUntil([&] { return windows.active() == shown.first().id; }, 30s)) << "the onboarding window is not active";
+    ASSERT_TRUE(keys.tap({"SPCE"}));
+    ASSERT_TRUE(reaches(1)) << "not on the sign-in page\n" << installation.log().constData();
+
+    // The browser answers the sign-in; the running instance takes it and the page lets the user on.
+    const QString callback = QStringLiteral("vantu://auth/callback?token=%1&email=user%40example.com&state=%2")
+                                 .arg(QString::fromLatin1(signedInToken), state);
+    QProcess& browser = installation.start(service.baseUrl(), {callback});
+    ASSERT_TRUE(finished(browser));
+    ASSERT_TRUE(waitUntil([&] { return installation.log().contains("Sign-in succeeded"); }, 60s))
+        << "the running instance did not sign in\n" << installation.log().constData();
+    ASSERT_TRUE(keys.tap({"SPCE"}));
+    ASSERT_TRUE(reaches(2)) << "the sign-in page did not let the user on\n" << installation.log().constData();
+
+    // The shortcut during onboarding starts no dictation (a recording it started would still show
+    // its indicator and hold the microphone at the end). This desktop grants Accessibility: the
+    // shortcut page lets the user on, and so do the rest.
+    ASSERT_TRUE(keys.tap({"RCTL"}));
+    ASSERT_TRUE(keys.tap({"SPCE"}));
+    ASSERT_TRUE(reaches(3)) << installation.log().constData();
+    ASSERT_TRUE(keys.tap({"SPCE"}));
+    ASSERT_TRUE(reaches(4)) << installation.log().constData();
+    EXPECT_TRUE(mainWindows(vantu.processId()).isEmpty());
+
+    // "開始使用 Vantu": the onboarding window gives way to the main window.
     ASSERT_TRUE(keys.tap({"SPCE"}));
     ASSERT_TRUE(waitUntil([&] { return !mainWindows(vantu.processId()).isEmpty(); }, 30s))
         << installation.log().constData();
     EXPECT_TRUE(waitUntil([&] { return windows.managed(vantu.processId()).size() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return installation.setting(QStringLiteral("onboardingCompleted")) == QVariant(true); }));
+    EXPECT_FALSE(installation.setting(QStringLiteral("onboardingCurrentStep")).isValid());
+
+    // The shortcut now starts a normal dictation: its indicator shows (the practice's own panel,
+    // readied off screen, went with the onboarding window).
+    ASSERT_TRUE(waitUntil([&] { return windows.floating(vantu.processId()).isEmpty(); }, 30s))
+        << "a floating window stayed after onboarding";
+    EXPECT_EQ(recordStreamsOf(vantu.processId()), 0);
+    ASSERT_TRUE(keys.tap({"RCTL"}));
+    EXPECT_TRUE(waitUntil([&] { return !windows.floating(vantu.processId()).isEmpty(); }, 30s))
+        << "the indicator did not appear\n" << installation.log().constData();
+
     vantu.terminate();
     ASSERT_TRUE(finished(vantu));
-    EXPECT_EQ(installation.setting(QStringLiteral("onboardingCompleted")).toBool(), true);
+    EXPECT_EQ(vantu.exitCode(), 0);
+    EXPECT_FALSE(installation.log().contains(signedInToken)) << "the token reached the log";
 }
 
 // A store that cannot be opened ends the start with the store's message, on standard error and in
