@@ -7,6 +7,7 @@
 #include "Features/Onboarding/OnboardingGrantedView.h"
 #include "Features/Onboarding/OnboardingRecordingManager.h"
 #include "Features/Onboarding/OnboardingStepDots.h"
+#include "Features/Onboarding/PracticeStep.h"
 #include "Features/Onboarding/WelcomeStep.h"
 #include "Foundation/Clock.h"
 #include "Foundation/NotificationCenter.h"
@@ -153,13 +154,12 @@ OnboardingView::~OnboardingView()
 QWidget* OnboardingView::makeDefaultStep(OnboardingStep step, OnboardingRecordingManager& practiceManager,
                                          QWidget* parent)
 {
-    Q_UNUSED(practiceManager);
     switch (step) {
     case OnboardingStep::welcome: return new WelcomeStep(parent);
     // The flow follows the sign-in through its button's rule, not through the page's callback.
     case OnboardingStep::login: return new LoginStep([] {}, parent);
     case OnboardingStep::hotkey: return new QWidget(parent); // HotkeyStep(parent)
-    case OnboardingStep::practice: return new QWidget(parent); // PracticeStep(practiceManager, parent)
+    case OnboardingStep::practice: return new PracticeStep(practiceManager, parent);
     case OnboardingStep::completion: return new QWidget(parent); // CompletionStep(parent)
     }
     return new QWidget(parent);
