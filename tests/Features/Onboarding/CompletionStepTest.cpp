@@ -280,6 +280,8 @@ TEST_F(CompletionStepTest, RendersWithAndWithoutScreenRecordingInLightAndDark)
             step.setAutoFillBackground(true);
             step.resize(720, 520);
             step.show();
+            // Let the layout settle on the texts fitted to their widths.
+            QCoreApplication::sendPostedEvents();
             const QString name = QStringLiteral("onboarding-completion-") +
                                  (allowed ? QStringLiteral("screen-granted-") : QStringLiteral("screen-missing-")) +
                                  (dark ? QStringLiteral("dark") : QStringLiteral("light"));

@@ -233,11 +233,14 @@ TEST_F(HotkeyStepTest, RendersWaitingAndTrustedInLightAndDark)
         step.setAutoFillBackground(true);
         step.resize(720, 440);
         step.show();
+        // Let the layout settle on the texts fitted to their widths.
+        QCoreApplication::sendPostedEvents();
         const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
         EXPECT_FALSE(test::saveScreenshot(step, QStringLiteral("onboarding-hotkey-waiting-") + scheme).isEmpty());
         m_probe.setAccessibilityTrusted(true);
         m_clock->advance(tick);
         ASSERT_TRUE(settlesAtFullStrength(step));
+        QCoreApplication::sendPostedEvents();
         EXPECT_FALSE(test::saveScreenshot(step, QStringLiteral("onboarding-hotkey-trusted-") + scheme).isEmpty());
     }
 }
