@@ -943,11 +943,13 @@
         <source></source>
         <translation>You're All Set!</translation>
     </message>
-    <message id="在任何 App 按下 %1 開始錄音
-再按一次結束，AI 自動潤飾並插入文字">
+    <message id="在任何 App 按下 %1 開始錄音">
         <source></source>
-        <translation>Press %1 in any app to start recording
-Press it again to finish; AI polishes and inserts the text</translation>
+        <translation>Press %1 in any app to start recording</translation>
+    </message>
+    <message id="再按一次結束，AI 自動潤飾並插入文字">
+        <source></source>
+        <translation>Press it again to finish; AI polishes and inserts the text</translation>
     </message>
     <message id="螢幕錄製權限">
         <source></source>

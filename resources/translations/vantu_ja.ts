@@ -943,11 +943,13 @@
         <source></source>
         <translation>準備完了！</translation>
     </message>
-    <message id="在任何 App 按下 %1 開始錄音
-再按一次結束，AI 自動潤飾並插入文字">
+    <message id="在任何 App 按下 %1 開始錄音">
         <source></source>
-        <translation>どのアプリでも %1 を押すと録音を開始
-もう一度押すと終了し、AI が自動で整えて文字を入力します</translation>
+        <translation>どのアプリでも %1 を押すと録音を開始</translation>
+    </message>
+    <message id="再按一次結束，AI 自動潤飾並插入文字">
+        <source></source>
+        <translation>もう一度押すと終了し、AI が自動で整えて文字を入力します</translation>
     </message>
     <message id="螢幕錄製權限">
         <source></source>

@@ -943,11 +943,13 @@
         <source></source>
         <translation>모든 준비가 끝났습니다!</translation>
     </message>
-    <message id="在任何 App 按下 %1 開始錄音
-再按一次結束，AI 自動潤飾並插入文字">
+    <message id="在任何 App 按下 %1 開始錄音">
         <source></source>
-        <translation>어떤 앱에서든 %1 키를 눌러 녹음 시작
-한 번 더 누르면 종료되고 AI가 자동으로 다듬어 텍스트를 입력합니다</translation>
+        <translation>어떤 앱에서든 %1 키를 눌러 녹음 시작</translation>
+    </message>
+    <message id="再按一次結束，AI 自動潤飾並插入文字">
+        <source></source>
+        <translation>한 번 더 누르면 종료되고 AI가 자동으로 다듬어 텍스트를 입력합니다</translation>
     </message>
     <message id="螢幕錄製權限">
         <source></source>

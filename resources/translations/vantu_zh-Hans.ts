@@ -943,11 +943,13 @@
         <source></source>
         <translation>一切就绪！</translation>
     </message>
-    <message id="在任何 App 按下 %1 開始錄音
-再按一次結束，AI 自動潤飾並插入文字">
+    <message id="在任何 App 按下 %1 開始錄音">
         <source></source>
-        <translation>在任何 App 按下 %1 开始录音
-再按一次结束，AI 自动润饰并插入文字</translation>
+        <translation>在任何 App 按下 %1 开始录音</translation>
+    </message>
+    <message id="再按一次結束，AI 自動潤飾並插入文字">
+        <source></source>
+        <translation>再按一次结束，AI 自动润饰并插入文字</translation>
     </message>
     <message id="螢幕錄製權限">
         <source></source>

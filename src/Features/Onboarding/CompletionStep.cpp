@@ -108,6 +108,14 @@ protected:
     }
 };
 
+// The sentence under the title, in the interface language: two lines, looked up one by one. A key
+// cannot hold the line break: the catalogues keep keys in an XML attribute, and the catalogue tools
+// write the break as it is and read it back as a space, so such a key never finds its translation.
+QString descriptionSentence()
+{
+    return localized("在任何 App 按下 %1 開始錄音") + u'\n' + localized("再按一次結束，AI 自動潤飾並插入文字");
+}
+
 } // namespace
 
 CompletionStep::CompletionStep(QWidget* parent)
@@ -122,7 +130,7 @@ CompletionStep::CompletionStep(MicrophoneStreamControl& stream, QWidget* parent)
     , m_screenRecordingGranted(PermissionProbe::shared().screenCaptureAllowed())
     , m_alwaysListening(SettingsKeys::alwaysListening.value())
 {
-    m_descriptionText = localized("在任何 App 按下 %1 開始錄音\n再按一次結束，AI 自動潤飾並插入文字").arg(shortcutText());
+    m_descriptionText = descriptionSentence().arg(shortcutText());
 
     auto* content = new QWidget;
     content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

@@ -105,6 +105,18 @@ INSTANTIATE_TEST_SUITE_P(
                     ShortcutCase{"TwoModifiersAndKey", {2, KeyShortcut::controlFlag | KeyShortcut::shiftFlag, {59, 56}}, 3}),
     [](const testing::TestParamInfo<ShortcutCase>& testCase) { return std::string(testCase.param.name); });
 
+TEST_F(CompletionStepTest, TheTwoLineSentenceIsTranslatedWithTheShortcutInIt)
+{
+    KeyShortcut{49, KeyShortcut::controlFlag, {59}}.save();
+    const QString joined = KeyShortcut::load().displayParts().join(u'+');
+    SettingsKeys::speechLanguage.set(UserDefaults::standard(), QStringLiteral("en-US"));
+    CompletionStep english(m_stream);
+    SettingsKeys::speechLanguage.remove(UserDefaults::standard());
+    EXPECT_EQ(texts(english.descriptionLines()),
+              (QStringList{QStringLiteral("Press %1 in any app to start recording").arg(joined),
+                           QStringLiteral("Press it again to finish; AI polishes and inserts the text")}));
+}
+
 TEST_F(CompletionStepTest, ReadsTheShortcutOnceWhenMade)
 {
     KeyShortcut{49, KeyShortcut::controlFlag, {59}}.save();
