@@ -1008,5 +1008,65 @@ Speak → AI polishes → Text is inserted</translation>
         <source></source>
         <translation>Try saying: “The weather is lovely today, I'd like to go out for a walk”</translation>
     </message>
+    <message id="開始使用">
+        <source></source>
+        <translation>Get Started</translation>
+    </message>
+    <message id="設定快捷鍵">
+        <source></source>
+        <translation>Set Up the Shortcut</translation>
+    </message>
+    <message id="在任何 App 按下快捷鍵即可開始 / 停止錄音">
+        <source></source>
+        <translation>Press the shortcut in any app to start / stop recording</translation>
+    </message>
+    <message id="輔助使用權限">
+        <source></source>
+        <translation>Accessibility Permission</translation>
+    </message>
+    <message id="快捷鍵需要此權限，請在系統設定中授權">
+        <source></source>
+        <translation>The shortcut needs this permission; please grant it in the system settings</translation>
+    </message>
+    <message id="預設使用 %1，點擊上方可自訂">
+        <source></source>
+        <translation>%1 by default; click above to change it</translation>
+    </message>
+    <message id="一切就緒！">
+        <source></source>
+        <translation>You're All Set!</translation>
+    </message>
+    <message id="在任何 App 按下 %1 開始錄音">
+        <source></source>
+        <translation>Press %1 in any app to start recording</translation>
+    </message>
+    <message id="再按一次結束，AI 自動潤飾並插入文字">
+        <source></source>
+        <translation>Press it again to finish; AI polishes and inserts the text</translation>
+    </message>
+    <message id="螢幕錄製權限">
+        <source></source>
+        <translation>Screen Recording Permission</translation>
+    </message>
+    <message id="可選 — 提升專有名詞辨識準確度">
+        <source></source>
+        <translation>Optional — recognises proper names more accurately</translation>
+    </message>
+    <message id="麥克風待命">
+        <source></source>
+        <translation>Microphone Standby</translation>
+    </message>
+    <message id="可選 — 保持麥克風連線以加速藍牙耳機的錄音反應，Menu Bar 會顯示此圖示（不會錄音或上傳）">
+        <source></source>
+        <translation>Optional — keeps the microphone connected so that Bluetooth headsets start recording faster; the tray shows this icon (nothing is recorded or uploaded)</translation>
+    </message>
+    <message id="開始 / 停止錄音">
+        <source></source>
+        <translation>Start / stop recording</translation>
+    </message>
+    <message id="取消錄音">
+        <source></source>
+        <translation>Cancel recording</translation>
+    </message>
 </context>
 </TS>

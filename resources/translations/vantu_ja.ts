@@ -1008,5 +1008,65 @@
         <source></source>
         <translation>話してみましょう：「今日はいい天気だから、散歩に出かけたい」</translation>
     </message>
+    <message id="開始使用">
+        <source></source>
+        <translation>はじめる</translation>
+    </message>
+    <message id="設定快捷鍵">
+        <source></source>
+        <translation>ショートカットを設定</translation>
+    </message>
+    <message id="在任何 App 按下快捷鍵即可開始 / 停止錄音">
+        <source></source>
+        <translation>どのアプリでもショートカットを押すと録音を開始 / 停止できます</translation>
+    </message>
+    <message id="輔助使用權限">
+        <source></source>
+        <translation>アクセシビリティの権限</translation>
+    </message>
+    <message id="快捷鍵需要此權限，請在系統設定中授權">
+        <source></source>
+        <translation>ショートカットにはこの権限が必要です。システム設定で許可してください</translation>
+    </message>
+    <message id="預設使用 %1，點擊上方可自訂">
+        <source></source>
+        <translation>既定は %1 です。上をクリックして変更できます</translation>
+    </message>
+    <message id="一切就緒！">
+        <source></source>
+        <translation>準備完了！</translation>
+    </message>
+    <message id="在任何 App 按下 %1 開始錄音">
+        <source></source>
+        <translation>どのアプリでも %1 を押すと録音を開始</translation>
+    </message>
+    <message id="再按一次結束，AI 自動潤飾並插入文字">
+        <source></source>
+        <translation>もう一度押すと終了し、AI が自動で整えて文字を入力します</translation>
+    </message>
+    <message id="螢幕錄製權限">
+        <source></source>
+        <translation>画面収録の権限</translation>
+    </message>
+    <message id="可選 — 提升專有名詞辨識準確度">
+        <source></source>
+        <translation>任意 — 固有名詞の認識精度が向上します</translation>
+    </message>
+    <message id="麥克風待命">
+        <source></source>
+        <translation>マイク待機</translation>
+    </message>
+    <message id="可選 — 保持麥克風連線以加速藍牙耳機的錄音反應，Menu Bar 會顯示此圖示（不會錄音或上傳）">
+        <source></source>
+        <translation>任意 — マイクの接続を保ち、Bluetooth ヘッドセットで録音がすばやく始まるようにします。トレイにこのアイコンが表示されます（録音やアップロードはしません）</translation>
+    </message>
+    <message id="開始 / 停止錄音">
+        <source></source>
+        <translation>録音の開始 / 停止</translation>
+    </message>
+    <message id="取消錄音">
+        <source></source>
+        <translation>録音をキャンセル</translation>
+    </message>
 </context>
 </TS>

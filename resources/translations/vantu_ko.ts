@@ -1008,5 +1008,65 @@
         <source></source>
         <translation>이렇게 말해 보세요: “오늘 날씨가 정말 좋아서 산책하러 나가고 싶어”</translation>
     </message>
+    <message id="開始使用">
+        <source></source>
+        <translation>시작하기</translation>
+    </message>
+    <message id="設定快捷鍵">
+        <source></source>
+        <translation>단축키 설정</translation>
+    </message>
+    <message id="在任何 App 按下快捷鍵即可開始 / 停止錄音">
+        <source></source>
+        <translation>어떤 앱에서든 단축키를 눌러 녹음을 시작 / 중지할 수 있습니다</translation>
+    </message>
+    <message id="輔助使用權限">
+        <source></source>
+        <translation>손쉬운 사용 권한</translation>
+    </message>
+    <message id="快捷鍵需要此權限，請在系統設定中授權">
+        <source></source>
+        <translation>단축키를 사용하려면 이 권한이 필요합니다. 시스템 설정에서 허용해 주세요</translation>
+    </message>
+    <message id="預設使用 %1，點擊上方可自訂">
+        <source></source>
+        <translation>기본 단축키는 %1입니다. 위를 클릭하여 변경할 수 있습니다</translation>
+    </message>
+    <message id="一切就緒！">
+        <source></source>
+        <translation>모든 준비가 끝났습니다!</translation>
+    </message>
+    <message id="在任何 App 按下 %1 開始錄音">
+        <source></source>
+        <translation>어떤 앱에서든 %1 키를 눌러 녹음 시작</translation>
+    </message>
+    <message id="再按一次結束，AI 自動潤飾並插入文字">
+        <source></source>
+        <translation>한 번 더 누르면 종료되고 AI가 자동으로 다듬어 텍스트를 입력합니다</translation>
+    </message>
+    <message id="螢幕錄製權限">
+        <source></source>
+        <translation>화면 기록 권한</translation>
+    </message>
+    <message id="可選 — 提升專有名詞辨識準確度">
+        <source></source>
+        <translation>선택 사항 — 고유명사 인식 정확도를 높입니다</translation>
+    </message>
+    <message id="麥克風待命">
+        <source></source>
+        <translation>마이크 대기</translation>
+    </message>
+    <message id="可選 — 保持麥克風連線以加速藍牙耳機的錄音反應，Menu Bar 會顯示此圖示（不會錄音或上傳）">
+        <source></source>
+        <translation>선택 사항 — 마이크 연결을 유지하여 블루투스 헤드셋의 녹음 반응을 빠르게 합니다. 트레이에 이 아이콘이 표시됩니다(녹음하거나 업로드하지 않음)</translation>
+    </message>
+    <message id="開始 / 停止錄音">
+        <source></source>
+        <translation>녹음 시작 / 중지</translation>
+    </message>
+    <message id="取消錄音">
+        <source></source>
+        <translation>녹음 취소</translation>
+    </message>
 </context>
 </TS>

@@ -1008,5 +1008,65 @@
         <source></source>
         <translation>试着说：“今天天气真好，我想出去走走”</translation>
     </message>
+    <message id="開始使用">
+        <source></source>
+        <translation>开始使用</translation>
+    </message>
+    <message id="設定快捷鍵">
+        <source></source>
+        <translation>设置快捷键</translation>
+    </message>
+    <message id="在任何 App 按下快捷鍵即可開始 / 停止錄音">
+        <source></source>
+        <translation>在任何 App 按下快捷键即可开始 / 停止录音</translation>
+    </message>
+    <message id="輔助使用權限">
+        <source></source>
+        <translation>辅助功能权限</translation>
+    </message>
+    <message id="快捷鍵需要此權限，請在系統設定中授權">
+        <source></source>
+        <translation>快捷键需要此权限，请在系统设置中授权</translation>
+    </message>
+    <message id="預設使用 %1，點擊上方可自訂">
+        <source></source>
+        <translation>默认使用 %1，点击上方可自定义</translation>
+    </message>
+    <message id="一切就緒！">
+        <source></source>
+        <translation>一切就绪！</translation>
+    </message>
+    <message id="在任何 App 按下 %1 開始錄音">
+        <source></source>
+        <translation>在任何 App 按下 %1 开始录音</translation>
+    </message>
+    <message id="再按一次結束，AI 自動潤飾並插入文字">
+        <source></source>
+        <translation>再按一次结束，AI 自动润饰并插入文字</translation>
+    </message>
+    <message id="螢幕錄製權限">
+        <source></source>
+        <translation>屏幕录制权限</translation>
+    </message>
+    <message id="可選 — 提升專有名詞辨識準確度">
+        <source></source>
+        <translation>可选 — 提升专有名词识别准确度</translation>
+    </message>
+    <message id="麥克風待命">
+        <source></source>
+        <translation>麦克风待命</translation>
+    </message>
+    <message id="可選 — 保持麥克風連線以加速藍牙耳機的錄音反應，Menu Bar 會顯示此圖示（不會錄音或上傳）">
+        <source></source>
+        <translation>可选 — 保持麦克风连接以加快蓝牙耳机的录音反应，系统托盘会显示此图标（不会录音或上传）</translation>
+    </message>
+    <message id="開始 / 停止錄音">
+        <source></source>
+        <translation>开始 / 停止录音</translation>
+    </message>
+    <message id="取消錄音">
+        <source></source>
+        <translation>取消录音</translation>
+    </message>
 </context>
 </TS>

@@ -1,6 +1,8 @@
 #include "Features/Onboarding/OnboardingView.h"
 
+#include "Features/Onboarding/CompletionStep.h"
 #include "Features/Onboarding/GlassButton.h"
+#include "Features/Onboarding/HotkeyStep.h"
 #include "Features/Onboarding/LoginStep.h"
 #include "Features/Onboarding/OnboardingButton.h"
 #include "Features/Onboarding/OnboardingColors.h"
@@ -158,9 +160,9 @@ QWidget* OnboardingView::makeDefaultStep(OnboardingStep step, OnboardingRecordin
     case OnboardingStep::welcome: return new WelcomeStep(parent);
     // The flow follows the sign-in through its button's rule, not through the page's callback.
     case OnboardingStep::login: return new LoginStep([] {}, parent);
-    case OnboardingStep::hotkey: return new QWidget(parent); // HotkeyStep(parent)
+    case OnboardingStep::hotkey: return new HotkeyStep(parent);
     case OnboardingStep::practice: return new PracticeStep(practiceManager, parent);
-    case OnboardingStep::completion: return new QWidget(parent); // CompletionStep(parent)
+    case OnboardingStep::completion: return new CompletionStep(parent);
     }
     return new QWidget(parent);
 }
