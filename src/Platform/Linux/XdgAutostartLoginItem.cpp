@@ -46,6 +46,11 @@ bool isHidden(const QByteArray& entry)
 
 } // namespace
 
+std::unique_ptr<LoginItem> LoginItem::createSystemLoginItem(std::function<QString()> executablePath)
+{
+    return std::make_unique<XdgAutostartLoginItem>(std::move(executablePath));
+}
+
 XdgAutostartLoginItem::XdgAutostartLoginItem(std::function<QString()> executablePath)
     : m_executablePath(std::move(executablePath))
 {
