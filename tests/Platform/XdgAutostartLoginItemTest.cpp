@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PathCase{"Backtick", "/home/amy/`id`/vantu"}, PathCase{"SingleQuote", "/home/amy/it's/vantu"},
                     PathCase{"Everything", "/tmp/a b\"c$d\\e%f`g'h/v\\\\\"antu"},
                     PathCase{"NonAscii", "/home/艾美/應用程式/vantu"}),
-    [](const testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<PathCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(XdgAutostartLoginItemTest, TurningOffRemovesTheEntryAndTurningOnAgainRestoresIt)
 {

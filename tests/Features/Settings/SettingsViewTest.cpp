@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A user's device name is shown as it is, whatever it holds.
         MicrophoneTextCase{"NameVerbatim", {{5, QStringLiteral("<b>Mic</b> (2)"), false}}, 5, std::nullopt,
                            QStringLiteral("<b>Mic</b> (2)")}),
-    [](const testing::TestParamInfo<MicrophoneTextCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<MicrophoneTextCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 struct FilterCase {
     const char* name;
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FilterCase{"SystemAggregateNameOnOtherTransport", AudioTransport::external,
                                "CADefaultDeviceAggregate-1", true},
                     FilterCase{"Unknown", AudioTransport::unknown, "Mystery Input", false}),
-    [](const testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FilterCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 QList<quint32> ids(const QList<AudioDevice>& list)
 {
