@@ -442,7 +442,11 @@ void SettingsView::syncFromDefaults(const QString& key)
         return;
     }
     if (key == SettingsKeys::speechLanguage.key()) {
-        // A language choice switches the interface at once.
+        // A language choice switches the interface at once. The shortcut recorder reads its texts
+        // when made: a new one replaces it.
+        delete m_hotkeyRecorder;
+        m_hotkeyRecorder = new HotkeyRecorderView(true, false, m_recorderLayout->parentWidget());
+        m_recorderLayout->addWidget(m_hotkeyRecorder);
         retranslate();
     } else if (key == SettingsKeys::systemVolumeMode.key()) {
         const QSignalBlocker blocker(m_volumePicker);
@@ -548,11 +552,11 @@ void SettingsView::buildForm()
     UserDefaults& defaults = UserDefaults::standard();
 
     Section* shortcut = addSection("keyboard", QT_TRID_NOOP("快捷鍵"));
-    m_hotkeyRecorder = new HotkeyRecorderView(true, false, shortcut->group);
     auto* recorderRow = new QWidget(shortcut->group);
-    auto* recorderLayout = new QVBoxLayout(recorderRow);
-    recorderLayout->setContentsMargins(0, 8, 0, 8);
-    recorderLayout->addWidget(m_hotkeyRecorder);
+    m_recorderLayout = new QVBoxLayout(recorderRow);
+    m_recorderLayout->setContentsMargins(0, 8, 0, 8);
+    m_hotkeyRecorder = new HotkeyRecorderView(true, false, recorderRow);
+    m_recorderLayout->addWidget(m_hotkeyRecorder);
     shortcut->group->addRow(recorderRow);
 
     Section* language = addSection("globe", QT_TRID_NOOP("語言"));

@@ -159,6 +159,7 @@ private:
     QList<QLabel*> m_secondaryCaptions;
     QList<QLabel*> m_chevrons;
     HotkeyRecorderView* m_hotkeyRecorder = nullptr;
+    QVBoxLayout* m_recorderLayout = nullptr;
     QWidget* m_languageRow = nullptr;
     QLabel* m_languageValue = nullptr;
     QWidget* m_microphoneRow = nullptr;

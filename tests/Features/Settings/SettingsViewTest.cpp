@@ -466,6 +466,10 @@ TEST_F(SettingsViewTest, ChoosingALanguageInTheSheetRelabelsTheScreenAtOnce)
     EXPECT_NE(titles.first(), QStringLiteral("快捷鍵"));
     EXPECT_EQ(screen.retentionPicker()->itemText(2), QStringLiteral("90 days"));
     EXPECT_EQ(screen.microphoneValueLabel()->text(), QStringLiteral("Automatic (Laptop Mic)"));
+    // The shortcut recorder too.
+    for (const QLabel* label : screen.hotkeyRecorder()->findChildren<QLabel*>())
+        EXPECT_NE(label->text(), QStringLiteral("錄製快捷鍵"));
+    EXPECT_TRUE(screen.hotkeyRecorder()->isVisible());
 
     // A code outside the table shows as itself.
     UserDefaults::standard().setString(QStringLiteral("speechLanguage"), QStringLiteral("xx-YY"));
