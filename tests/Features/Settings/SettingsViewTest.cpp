@@ -18,6 +18,7 @@
 #include "Foundation/NotificationNames.h"
 #include "Foundation/SettingsKeys.h"
 #include "Foundation/UserDefaults.h"
+#include "Hotkeys/HotkeyRecorderView.h"
 #include "Platform/CrashReporter.h"
 #include "Platform/Fake/FakeAudioHardware.h"
 #include "Platform/Fake/FakeCrashReporter.h"
