@@ -12,6 +12,7 @@
 #include "App/ProfilePopover.h"
 #include "Audio/AudioDeviceListState.h"
 #include "Audio/AudioDeviceManager.h"
+#include "Audio/AudioStreamHub.h"
 #include "Audio/MicrophonePreview.h"
 #include "Audio/AudioConverter.h"
 #include "Features/Dictionary/DictionaryView.h"
@@ -242,6 +243,8 @@ TEST_F(MainContentViewTest, AccountAndSettingsTabsShowTheirScreens)
     view.setSelectedTab(SidebarTab::home);
     EXPECT_TRUE(left.isNull());
     EXPECT_FALSE(view.micPreview().subscriberID().has_value());
+    // The shared stream closes on its own queue: done before the fake audio system goes.
+    AudioStreamHub::shared().waitForPendingWork();
 }
 
 TEST_F(MainContentViewTest, HomeTabShowsTheHomeScreenOverTheStoresMainContext)

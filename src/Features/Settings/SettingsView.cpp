@@ -186,6 +186,10 @@ SettingsView::SettingsView(MicrophonePreview& micPreview, AudioDeviceListState& 
 
 SettingsView::~SettingsView()
 {
+    // The main window deletes a screen when the user leaves its tab, without hiding it first: the
+    // preview (which outlives the screen) stops here then.
+    if (m_onScreen)
+        handleDisappear();
     NotificationCenter::defaultCenter().removeObservers(this);
 }
 

@@ -276,6 +276,12 @@ TEST_F(SettingsViewTest, AGrantShowsWithinOnePollAndThePollStopsOffScreen)
     EXPECT_FALSE(rows[2]->isGranted());
     screen.show();
     EXPECT_TRUE(rows[2]->isGranted());
+    EXPECT_TRUE(preview->subscriberID().has_value());
+
+    // Deleted while shown, as the main window does when the user leaves the tab: the preview,
+    // which outlives the screen, stops.
+    view.reset();
+    EXPECT_FALSE(preview->subscriberID().has_value());
 }
 
 TEST_F(SettingsViewTest, ScreenContextOnWithoutAccessStoresTrueAndAsksOnce)
