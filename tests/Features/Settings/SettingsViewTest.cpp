@@ -221,19 +221,24 @@ TEST_F(SettingsViewTest, ReloadKeepsTheOfferedInputsAndResolvesTheStoredChoice)
     EXPECT_EQ(devices.defaultDeviceName(), std::optional<QString>(QStringLiteral("Laptop Mic")));
     EXPECT_EQ(screen.microphoneValueLabel()->text(), QStringLiteral("USB Mic"));
 
-    // The stored device is unplugged: the automatic text with the default input's name.
+    // The stored device is unplugged: the automatic text with the default input's name. The
+    // preview's stream is open first: a start queued before the unplug would fail on the vanished
+    // device and retry on the test clock, which nothing advances.
+    hub->waitForPendingWork();
     hardware.setDevices({laptopMic, headset, echoCancel, monitor});
     ASSERT_TRUE(test::waitUntil([&] { return !devices.audioDevices().isEmpty() && devices.selectedDeviceID() == 0; }));
     EXPECT_EQ(ids(devices.audioDevices()), (QList<quint32>{laptopMic.id, headset.id, echoCancel.id}));
     EXPECT_EQ(screen.microphoneValueLabel()->text(), QStringLiteral("自動檢測 (Laptop Mic)"));
 
     // No default input: "自動檢測" alone, and every later reload without force reads again.
+    hub->waitForPendingWork();
     hardware.setDefaultInputDeviceId(0);
     screen.reloadDevices(true);
     EXPECT_EQ(screen.microphoneValueLabel()->text(), QStringLiteral("自動檢測"));
     hardware.setDevices({laptopMic});
     screen.reloadDevices(false);
     EXPECT_EQ(ids(devices.audioDevices()), QList<quint32>{laptopMic.id});
+    hub->waitForPendingWork();
 }
 
 TEST_F(SettingsViewTest, AReloadWithoutForceKeepsAListWhoseDefaultIsKnown)
