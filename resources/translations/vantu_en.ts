@@ -1068,5 +1068,145 @@ Speak → AI polishes → Text is inserted</translation>
         <source></source>
         <translation>Cancel recording</translation>
     </message>
+    <message id="Vantu 用戶">
+        <source></source>
+        <translation>Vantu User</translation>
+    </message>
+    <message id="已登入">
+        <source></source>
+        <translation>Signed in</translation>
+    </message>
+    <message id="權限">
+        <source></source>
+        <translation>Permissions</translation>
+    </message>
+    <message id="快捷鍵">
+        <source></source>
+        <translation>Shortcut</translation>
+    </message>
+    <message id="音訊">
+        <source></source>
+        <translation>Audio</translation>
+    </message>
+    <message id="語音輸入">
+        <source></source>
+        <translation>Voice Input</translation>
+    </message>
+    <message id="外觀">
+        <source></source>
+        <translation>Appearance</translation>
+    </message>
+    <message id="一般">
+        <source></source>
+        <translation>General</translation>
+    </message>
+    <message id="影響語音辨識與文字潤飾">
+        <source></source>
+        <translation>Affects speech recognition and text polishing</translation>
+    </message>
+    <message id="選擇語音輸入使用的麥克風">
+        <source></source>
+        <translation>Choose the microphone used for voice input</translation>
+    </message>
+    <message id="螢幕上下文">
+        <source></source>
+        <translation>Screen Context</translation>
+    </message>
+    <message id="錄音時擷取螢幕文字，幫助 AI 理解你在討論什麼">
+        <source></source>
+        <translation>Captures on-screen text while recording so the AI understands what you are talking about</translation>
+    </message>
+    <message id="保持麥克風連線以加速藍牙耳機的錄音反應，Menu Bar 會顯示橘色麥克風圖示（不會錄音或上傳）">
+        <source></source>
+        <translation>Keeps the microphone connected so Bluetooth headsets start recording faster; the tray shows an orange microphone icon (nothing is recorded or uploaded)</translation>
+    </message>
+    <message id="常駐顯示麥克風名稱">
+        <source></source>
+        <translation>Always Show Microphone Name</translation>
+    </message>
+    <message id="錄音時在膠囊上方常駐顯示目前麥克風">
+        <source></source>
+        <translation>Shows the current microphone above the capsule while recording</translation>
+    </message>
+    <message id="常駐顯示模式名稱">
+        <source></source>
+        <translation>Always Show Mode Name</translation>
+    </message>
+    <message id="錄音時在膠囊上方常駐顯示目前模式，可點擊切換">
+        <source></source>
+        <translation>Shows the current mode above the capsule while recording; click it to switch</translation>
+    </message>
+    <message id="互動音效">
+        <source></source>
+        <translation>Sound Effects</translation>
+    </message>
+    <message id="語音輸入開始和結束時播放提示音">
+        <source></source>
+        <translation>Plays a sound when voice input starts and ends</translation>
+    </message>
+    <message id="語音輸入時系統音量">
+        <source></source>
+        <translation>System Volume During Voice Input</translation>
+    </message>
+    <message id="語音輸入期間自動調整系統音量，避免干擾收音">
+        <source></source>
+        <translation>Adjusts the system volume during voice input so it does not disturb recording</translation>
+    </message>
+    <message id="不調整">
+        <source></source>
+        <translation>Unchanged</translation>
+    </message>
+    <message id="低音量">
+        <source></source>
+        <translation>Low</translation>
+    </message>
+    <message id="靜音">
+        <source></source>
+        <translation>Mute</translation>
+    </message>
+    <message id="保存錄音到歷史紀錄">
+        <source></source>
+        <translation>Save Recordings to History</translation>
+    </message>
+    <message id="可在歷史紀錄中播放錄音和重新辨識，每段約 2-3 MB">
+        <source></source>
+        <translation>Lets you play and re-transcribe recordings in the history; about 2–3 MB each</translation>
+    </message>
+    <message id="歷史紀錄保留">
+        <source></source>
+        <translation>Keep History</translation>
+    </message>
+    <message id="超過期限的紀錄與錄音檔將在啟動時自動刪除">
+        <source></source>
+        <translation>Older entries and their recordings are deleted at startup</translation>
+    </message>
+    <message id="30 天">
+        <source></source>
+        <translation>30 days</translation>
+    </message>
+    <message id="60 天">
+        <source></source>
+        <translation>60 days</translation>
+    </message>
+    <message id="90 天">
+        <source></source>
+        <translation>90 days</translation>
+    </message>
+    <message id="登入時啟動">
+        <source></source>
+        <translation>Launch at Login</translation>
+    </message>
+    <message id="開機後自動在背景啟動 Vantu">
+        <source></source>
+        <translation>Starts Vantu in the background when you log in</translation>
+    </message>
+    <message id="輔助使用（文字插入）">
+        <source></source>
+        <translation>Accessibility (text insertion)</translation>
+    </message>
+    <message id="螢幕錄製（螢幕上下文）">
+        <source></source>
+        <translation>Screen Recording (screen context)</translation>
+    </message>
 </context>
 </TS>

@@ -1068,5 +1068,145 @@
         <source></source>
         <translation>録音をキャンセル</translation>
     </message>
+    <message id="Vantu 用戶">
+        <source></source>
+        <translation>Vantu ユーザー</translation>
+    </message>
+    <message id="已登入">
+        <source></source>
+        <translation>サインイン済み</translation>
+    </message>
+    <message id="權限">
+        <source></source>
+        <translation>権限</translation>
+    </message>
+    <message id="快捷鍵">
+        <source></source>
+        <translation>ショートカット</translation>
+    </message>
+    <message id="音訊">
+        <source></source>
+        <translation>オーディオ</translation>
+    </message>
+    <message id="語音輸入">
+        <source></source>
+        <translation>音声入力</translation>
+    </message>
+    <message id="外觀">
+        <source></source>
+        <translation>外観</translation>
+    </message>
+    <message id="一般">
+        <source></source>
+        <translation>一般</translation>
+    </message>
+    <message id="影響語音辨識與文字潤飾">
+        <source></source>
+        <translation>音声認識とテキストの整形に影響します</translation>
+    </message>
+    <message id="選擇語音輸入使用的麥克風">
+        <source></source>
+        <translation>音声入力に使うマイクを選択します</translation>
+    </message>
+    <message id="螢幕上下文">
+        <source></source>
+        <translation>画面コンテキスト</translation>
+    </message>
+    <message id="錄音時擷取螢幕文字，幫助 AI 理解你在討論什麼">
+        <source></source>
+        <translation>録音中に画面のテキストを取得し、話している内容を AI が理解できるようにします</translation>
+    </message>
+    <message id="保持麥克風連線以加速藍牙耳機的錄音反應，Menu Bar 會顯示橘色麥克風圖示（不會錄音或上傳）">
+        <source></source>
+        <translation>マイクの接続を保ち Bluetooth ヘッドセットの録音開始を速くします。メニューバーにオレンジ色のマイクアイコンが表示されます（録音やアップロードはしません）</translation>
+    </message>
+    <message id="常駐顯示麥克風名稱">
+        <source></source>
+        <translation>マイク名を常に表示</translation>
+    </message>
+    <message id="錄音時在膠囊上方常駐顯示目前麥克風">
+        <source></source>
+        <translation>録音中、カプセルの上に現在のマイクを常に表示します</translation>
+    </message>
+    <message id="常駐顯示模式名稱">
+        <source></source>
+        <translation>モード名を常に表示</translation>
+    </message>
+    <message id="錄音時在膠囊上方常駐顯示目前模式，可點擊切換">
+        <source></source>
+        <translation>録音中、カプセルの上に現在のモードを常に表示します。クリックで切り替えられます</translation>
+    </message>
+    <message id="互動音效">
+        <source></source>
+        <translation>効果音</translation>
+    </message>
+    <message id="語音輸入開始和結束時播放提示音">
+        <source></source>
+        <translation>音声入力の開始時と終了時に効果音を鳴らします</translation>
+    </message>
+    <message id="語音輸入時系統音量">
+        <source></source>
+        <translation>音声入力中のシステム音量</translation>
+    </message>
+    <message id="語音輸入期間自動調整系統音量，避免干擾收音">
+        <source></source>
+        <translation>音声入力中はシステム音量を自動調整し、録音の妨げを防ぎます</translation>
+    </message>
+    <message id="不調整">
+        <source></source>
+        <translation>変更しない</translation>
+    </message>
+    <message id="低音量">
+        <source></source>
+        <translation>小さく</translation>
+    </message>
+    <message id="靜音">
+        <source></source>
+        <translation>ミュート</translation>
+    </message>
+    <message id="保存錄音到歷史紀錄">
+        <source></source>
+        <translation>録音を履歴に保存</translation>
+    </message>
+    <message id="可在歷史紀錄中播放錄音和重新辨識，每段約 2-3 MB">
+        <source></source>
+        <translation>履歴で録音の再生や再認識ができます。1 件あたり約 2〜3 MB</translation>
+    </message>
+    <message id="歷史紀錄保留">
+        <source></source>
+        <translation>履歴の保存期間</translation>
+    </message>
+    <message id="超過期限的紀錄與錄音檔將在啟動時自動刪除">
+        <source></source>
+        <translation>期限を過ぎた履歴と録音は起動時に自動で削除されます</translation>
+    </message>
+    <message id="30 天">
+        <source></source>
+        <translation>30 日</translation>
+    </message>
+    <message id="60 天">
+        <source></source>
+        <translation>60 日</translation>
+    </message>
+    <message id="90 天">
+        <source></source>
+        <translation>90 日</translation>
+    </message>
+    <message id="登入時啟動">
+        <source></source>
+        <translation>ログイン時に起動</translation>
+    </message>
+    <message id="開機後自動在背景啟動 Vantu">
+        <source></source>
+        <translation>ログイン後、Vantu をバックグラウンドで自動的に起動します</translation>
+    </message>
+    <message id="輔助使用（文字插入）">
+        <source></source>
+        <translation>アクセシビリティ（テキスト挿入）</translation>
+    </message>
+    <message id="螢幕錄製（螢幕上下文）">
+        <source></source>
+        <translation>画面収録（画面コンテキスト）</translation>
+    </message>
 </context>
 </TS>

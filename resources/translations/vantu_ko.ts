@@ -1068,5 +1068,145 @@
         <source></source>
         <translation>녹음 취소</translation>
     </message>
+    <message id="Vantu 用戶">
+        <source></source>
+        <translation>Vantu 사용자</translation>
+    </message>
+    <message id="已登入">
+        <source></source>
+        <translation>로그인됨</translation>
+    </message>
+    <message id="權限">
+        <source></source>
+        <translation>권한</translation>
+    </message>
+    <message id="快捷鍵">
+        <source></source>
+        <translation>단축키</translation>
+    </message>
+    <message id="音訊">
+        <source></source>
+        <translation>오디오</translation>
+    </message>
+    <message id="語音輸入">
+        <source></source>
+        <translation>음성 입력</translation>
+    </message>
+    <message id="外觀">
+        <source></source>
+        <translation>모양</translation>
+    </message>
+    <message id="一般">
+        <source></source>
+        <translation>일반</translation>
+    </message>
+    <message id="影響語音辨識與文字潤飾">
+        <source></source>
+        <translation>음성 인식과 텍스트 다듬기에 영향을 줍니다</translation>
+    </message>
+    <message id="選擇語音輸入使用的麥克風">
+        <source></source>
+        <translation>음성 입력에 사용할 마이크를 선택합니다</translation>
+    </message>
+    <message id="螢幕上下文">
+        <source></source>
+        <translation>화면 컨텍스트</translation>
+    </message>
+    <message id="錄音時擷取螢幕文字，幫助 AI 理解你在討論什麼">
+        <source></source>
+        <translation>녹음 중 화면의 텍스트를 가져와 AI가 대화 내용을 이해하도록 돕습니다</translation>
+    </message>
+    <message id="保持麥克風連線以加速藍牙耳機的錄音反應，Menu Bar 會顯示橘色麥克風圖示（不會錄音或上傳）">
+        <source></source>
+        <translation>마이크 연결을 유지해 블루투스 헤드셋의 녹음 반응을 빠르게 합니다. 메뉴 막대에 주황색 마이크 아이콘이 표시됩니다(녹음하거나 업로드하지 않음)</translation>
+    </message>
+    <message id="常駐顯示麥克風名稱">
+        <source></source>
+        <translation>마이크 이름 항상 표시</translation>
+    </message>
+    <message id="錄音時在膠囊上方常駐顯示目前麥克風">
+        <source></source>
+        <translation>녹음 중 캡슐 위에 현재 마이크를 항상 표시합니다</translation>
+    </message>
+    <message id="常駐顯示模式名稱">
+        <source></source>
+        <translation>모드 이름 항상 표시</translation>
+    </message>
+    <message id="錄音時在膠囊上方常駐顯示目前模式，可點擊切換">
+        <source></source>
+        <translation>녹음 중 캡슐 위에 현재 모드를 항상 표시하며, 클릭하여 전환할 수 있습니다</translation>
+    </message>
+    <message id="互動音效">
+        <source></source>
+        <translation>효과음</translation>
+    </message>
+    <message id="語音輸入開始和結束時播放提示音">
+        <source></source>
+        <translation>음성 입력을 시작하고 끝낼 때 알림음을 재생합니다</translation>
+    </message>
+    <message id="語音輸入時系統音量">
+        <source></source>
+        <translation>음성 입력 중 시스템 볼륨</translation>
+    </message>
+    <message id="語音輸入期間自動調整系統音量，避免干擾收音">
+        <source></source>
+        <translation>음성 입력 중 시스템 볼륨을 자동으로 조절해 녹음을 방해하지 않도록 합니다</translation>
+    </message>
+    <message id="不調整">
+        <source></source>
+        <translation>조정 안 함</translation>
+    </message>
+    <message id="低音量">
+        <source></source>
+        <translation>낮게</translation>
+    </message>
+    <message id="靜音">
+        <source></source>
+        <translation>음소거</translation>
+    </message>
+    <message id="保存錄音到歷史紀錄">
+        <source></source>
+        <translation>녹음을 기록에 저장</translation>
+    </message>
+    <message id="可在歷史紀錄中播放錄音和重新辨識，每段約 2-3 MB">
+        <source></source>
+        <translation>기록에서 녹음을 재생하고 다시 인식할 수 있습니다. 한 건에 약 2~3MB</translation>
+    </message>
+    <message id="歷史紀錄保留">
+        <source></source>
+        <translation>기록 보관 기간</translation>
+    </message>
+    <message id="超過期限的紀錄與錄音檔將在啟動時自動刪除">
+        <source></source>
+        <translation>기간이 지난 기록과 녹음 파일은 시작할 때 자동으로 삭제됩니다</translation>
+    </message>
+    <message id="30 天">
+        <source></source>
+        <translation>30일</translation>
+    </message>
+    <message id="60 天">
+        <source></source>
+        <translation>60일</translation>
+    </message>
+    <message id="90 天">
+        <source></source>
+        <translation>90일</translation>
+    </message>
+    <message id="登入時啟動">
+        <source></source>
+        <translation>로그인 시 실행</translation>
+    </message>
+    <message id="開機後自動在背景啟動 Vantu">
+        <source></source>
+        <translation>로그인하면 Vantu를 백그라운드에서 자동으로 실행합니다</translation>
+    </message>
+    <message id="輔助使用（文字插入）">
+        <source></source>
+        <translation>손쉬운 사용(텍스트 삽입)</translation>
+    </message>
+    <message id="螢幕錄製（螢幕上下文）">
+        <source></source>
+        <translation>화면 기록(화면 컨텍스트)</translation>
+    </message>
 </context>
 </TS>

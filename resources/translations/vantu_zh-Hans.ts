@@ -1068,5 +1068,145 @@
         <source></source>
         <translation>取消录音</translation>
     </message>
+    <message id="Vantu 用戶">
+        <source></source>
+        <translation>Vantu 用户</translation>
+    </message>
+    <message id="已登入">
+        <source></source>
+        <translation>已登录</translation>
+    </message>
+    <message id="權限">
+        <source></source>
+        <translation>权限</translation>
+    </message>
+    <message id="快捷鍵">
+        <source></source>
+        <translation>快捷键</translation>
+    </message>
+    <message id="音訊">
+        <source></source>
+        <translation>音频</translation>
+    </message>
+    <message id="語音輸入">
+        <source></source>
+        <translation>语音输入</translation>
+    </message>
+    <message id="外觀">
+        <source></source>
+        <translation>外观</translation>
+    </message>
+    <message id="一般">
+        <source></source>
+        <translation>通用</translation>
+    </message>
+    <message id="影響語音辨識與文字潤飾">
+        <source></source>
+        <translation>影响语音识别与文字润色</translation>
+    </message>
+    <message id="選擇語音輸入使用的麥克風">
+        <source></source>
+        <translation>选择语音输入使用的麦克风</translation>
+    </message>
+    <message id="螢幕上下文">
+        <source></source>
+        <translation>屏幕上下文</translation>
+    </message>
+    <message id="錄音時擷取螢幕文字，幫助 AI 理解你在討論什麼">
+        <source></source>
+        <translation>录音时截取屏幕文字，帮助 AI 理解你在讨论什么</translation>
+    </message>
+    <message id="保持麥克風連線以加速藍牙耳機的錄音反應，Menu Bar 會顯示橘色麥克風圖示（不會錄音或上傳）">
+        <source></source>
+        <translation>保持麦克风连接以加快蓝牙耳机的录音响应，菜单栏会显示橙色麦克风图标（不会录音或上传）</translation>
+    </message>
+    <message id="常駐顯示麥克風名稱">
+        <source></source>
+        <translation>常驻显示麦克风名称</translation>
+    </message>
+    <message id="錄音時在膠囊上方常駐顯示目前麥克風">
+        <source></source>
+        <translation>录音时在胶囊上方常驻显示当前麦克风</translation>
+    </message>
+    <message id="常駐顯示模式名稱">
+        <source></source>
+        <translation>常驻显示模式名称</translation>
+    </message>
+    <message id="錄音時在膠囊上方常駐顯示目前模式，可點擊切換">
+        <source></source>
+        <translation>录音时在胶囊上方常驻显示当前模式，可点击切换</translation>
+    </message>
+    <message id="互動音效">
+        <source></source>
+        <translation>交互音效</translation>
+    </message>
+    <message id="語音輸入開始和結束時播放提示音">
+        <source></source>
+        <translation>语音输入开始和结束时播放提示音</translation>
+    </message>
+    <message id="語音輸入時系統音量">
+        <source></source>
+        <translation>语音输入时系统音量</translation>
+    </message>
+    <message id="語音輸入期間自動調整系統音量，避免干擾收音">
+        <source></source>
+        <translation>语音输入期间自动调整系统音量，避免干扰收音</translation>
+    </message>
+    <message id="不調整">
+        <source></source>
+        <translation>不调整</translation>
+    </message>
+    <message id="低音量">
+        <source></source>
+        <translation>低音量</translation>
+    </message>
+    <message id="靜音">
+        <source></source>
+        <translation>静音</translation>
+    </message>
+    <message id="保存錄音到歷史紀錄">
+        <source></source>
+        <translation>保存录音到历史记录</translation>
+    </message>
+    <message id="可在歷史紀錄中播放錄音和重新辨識，每段約 2-3 MB">
+        <source></source>
+        <translation>可在历史记录中播放录音和重新识别，每段约 2-3 MB</translation>
+    </message>
+    <message id="歷史紀錄保留">
+        <source></source>
+        <translation>历史记录保留</translation>
+    </message>
+    <message id="超過期限的紀錄與錄音檔將在啟動時自動刪除">
+        <source></source>
+        <translation>超过期限的记录与录音文件将在启动时自动删除</translation>
+    </message>
+    <message id="30 天">
+        <source></source>
+        <translation>30 天</translation>
+    </message>
+    <message id="60 天">
+        <source></source>
+        <translation>60 天</translation>
+    </message>
+    <message id="90 天">
+        <source></source>
+        <translation>90 天</translation>
+    </message>
+    <message id="登入時啟動">
+        <source></source>
+        <translation>登录时启动</translation>
+    </message>
+    <message id="開機後自動在背景啟動 Vantu">
+        <source></source>
+        <translation>开机后自动在后台启动 Vantu</translation>
+    </message>
+    <message id="輔助使用（文字插入）">
+        <source></source>
+        <translation>辅助功能（文字插入）</translation>
+    </message>
+    <message id="螢幕錄製（螢幕上下文）">
+        <source></source>
+        <translation>屏幕录制（屏幕上下文）</translation>
+    </message>
 </context>
 </TS>

@@ -15,6 +15,8 @@
 #include "Features/Modes/ModeSheetOverlay.h"
 #include "Features/Modes/ModeSheetState.h"
 #include "Features/Modes/ModesView.h"
+#include "Features/Settings/AccountView.h"
+#include "Features/Settings/SettingsView.h"
 #include "Features/Settings/SettingsViewModel.h"
 #include "Foundation/AppInfo.h"
 #include "Foundation/NotificationCenter.h"
@@ -139,6 +141,20 @@ MainContentView::Neighbours::ScreenFactory MainContentView::dictionaryScreen(Mod
                                                                              DictionaryViewModel::Neighbours syncMarks)
 {
     return [&context, syncMarks](QWidget* parent) -> QWidget* { return new DictionaryView(context, syncMarks, parent); };
+}
+
+MainContentView::Neighbours::ScreenFactory MainContentView::accountScreen()
+{
+    return [](QWidget* parent) -> QWidget* { return new AccountView(parent); };
+}
+
+MainContentView::Neighbours::SettingsFactory MainContentView::settingsScreen(LoginItem* loginItem)
+{
+    return [loginItem](MicrophonePreview& preview, AudioDeviceListState& devices, QWidget* parent) -> QWidget* {
+        SettingsView::Neighbours neighbours;
+        neighbours.loginItem = loginItem;
+        return new SettingsView(preview, devices, std::move(neighbours), parent);
+    };
 }
 
 QWidget* MainContentView::buildSidebar()

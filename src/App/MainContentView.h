@@ -13,6 +13,7 @@ class QLabel;
 namespace vantu {
 
 class AudioDeviceListState;
+class LoginItem;
 class MicrophonePreview;
 class ModeSheetState;
 class ModelContext;
@@ -47,7 +48,9 @@ public:
         ScreenFactory dictionary;
         ModeSheetFactory modes;
         ScreenFactory account;
-        std::function<QWidget*(MicrophonePreview& preview, AudioDeviceListState& devices, QWidget* parent)> settings;
+        using SettingsFactory =
+            std::function<QWidget*(MicrophonePreview& preview, AudioDeviceListState& devices, QWidget* parent)>;
+        SettingsFactory settings;
         // Laid over the whole window, always present: it shows itself while a sheet is open.
         // Absent: no mode sheet.
         ModeSheetFactory modeSheetOverlay;
@@ -68,6 +71,12 @@ public:
     // The dictionary tab's screen: a DictionaryView over the store's main context whose edits are
     // reported through `syncMarks` (the sync manager's marks), made anew at each switch.
     static Neighbours::ScreenFactory dictionaryScreen(ModelContext& context, DictionaryViewModel::Neighbours syncMarks);
+
+    // The account tab's screen: an AccountView over the shared sign-in state, made anew at each switch.
+    static Neighbours::ScreenFactory accountScreen();
+    // The settings tab's screen: a SettingsView over this view's preview and device list, with
+    // `loginItem` (not owned; it outlives the window) behind its launch-at-login switch.
+    static Neighbours::SettingsFactory settingsScreen(LoginItem* loginItem);
 
     static constexpr int sidebarWidth = 220;
     static constexpr int topBand = 52;

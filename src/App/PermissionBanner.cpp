@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -134,12 +135,33 @@ QStringList PermissionBanner::lineTexts() const
 
 void PermissionBanner::requestMissingPermissions()
 {
+    PermissionProbe& probe = PermissionProbe::shared();
+    // Where the system has no page (or prompt) for a permission, the user is told in words what to
+    // change instead.
+    QStringList explanations;
     if (!m_state.micGranted())
         runDetached(askForMicrophone(), {}, QStringLiteral("microphone request"), &lcPermissionBanner);
-    if (!m_state.accessibilityGranted())
-        qCInfo(lcPermissionBanner) << "Accessibility needs an X11 session with XInput2 2.1 and XTEST; nothing to ask for";
-    if (m_screenContextEnabled && !m_state.screenRecordingGranted())
-        PermissionManager::shared().requestScreenRecordingAccess();
+    if (!m_state.accessibilityGranted()) {
+        if (probe.hasSettingsPage(Permission::accessibility))
+            qCInfo(lcPermissionBanner) << "Accessibility needs an X11 session with XInput2 2.1 and XTEST; nothing to ask for";
+        else
+            explanations << PermissionManager::accessibilityWithoutSettingsPageText();
+    }
+    if (m_screenContextEnabled && !m_state.screenRecordingGranted()) {
+        if (probe.hasSettingsPage(Permission::screenRecording))
+            PermissionManager::shared().requestScreenRecordingAccess();
+        else
+            explanations << PermissionManager::screenRecordingWithoutSettingsPageText();
+    }
+    if (explanations.isEmpty())
+        return;
+    delete m_explanation.data();
+    auto* box = new QMessageBox(QMessageBox::Information, localized("部分權限未授予"),
+                                explanations.join(QStringLiteral("\n\n")), QMessageBox::Ok, this);
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    m_explanation = box;
+    box->open();
 }
 
 void PermissionBanner::updateColors()

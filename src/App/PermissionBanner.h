@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -25,10 +27,13 @@ public:
     QStringList lineTexts() const;
     QPushButton* settingsButton() const { return m_button; }
 
-    // The button's action, reading the flags as they stand: asks for the microphone, leaves
-    // Accessibility alone (an X11 session has no prompt for it: the line stays until the session
-    // qualifies) and asks for screen recording when screen context is on.
+    // The button's action, reading the flags as they stand: asks for the microphone, and for screen
+    // recording when screen context is on. Accessibility has no prompt where its system has a page;
+    // where the system has no page for Accessibility or screen recording, a message box explains in
+    // words what the user can change instead.
     void requestMissingPermissions();
+    // The explanation shown by the last press, while it is open.
+    QMessageBox* explanation() const { return m_explanation; }
 
     // Reads the texts again in the current interface language.
     void retranslate();
@@ -49,6 +54,7 @@ private:
     QLabel* m_accessibilityLine;
     QLabel* m_screenLine;
     QPushButton* m_button;
+    QPointer<QMessageBox> m_explanation;
 };
 
 } // namespace vantu

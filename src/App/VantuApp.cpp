@@ -23,6 +23,7 @@
 #include "Models/StoreStartup.h"
 #include "Platform/ActivationPolicy.h"
 #include "Platform/DesktopColorScheme.h"
+#include "Platform/LoginItem.h"
 #include "Platform/UrlSchemeHandoff.h"
 #include "Platform/UrlSchemeRegistration.h"
 #include "Service/AppSettingsSnapshot.h"
@@ -202,7 +203,11 @@ void VantuApp::makeWindows()
         screens.modes = MainContentView::modesScreen(context);
         screens.modeSheetOverlay = MainContentView::modeSheetOverlay(context);
         screens.forceUpdateOverlay = ForceUpdateOverlayView::factory(updates);
-        // Account and settings: placeholders until their screens exist.
+        screens.account = MainContentView::accountScreen();
+        // The running executable until the stable install path exists.
+        static const std::unique_ptr<LoginItem> loginItem =
+            LoginItem::createSystemLoginItem([] { return QCoreApplication::applicationFilePath(); });
+        screens.settings = MainContentView::settingsScreen(loginItem.get());
         return new MainContentView(updates, std::move(screens));
     };
     // The first-run flow on the store's main context, its practice sending the user's vocabulary.

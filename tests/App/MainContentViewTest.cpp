@@ -12,9 +12,12 @@
 #include "App/ProfilePopover.h"
 #include "Audio/AudioDeviceListState.h"
 #include "Audio/AudioDeviceManager.h"
+#include "Audio/AudioStreamHub.h"
 #include "Audio/MicrophonePreview.h"
 #include "Audio/AudioConverter.h"
 #include "Features/Dictionary/DictionaryView.h"
+#include "Features/Settings/AccountView.h"
+#include "Features/Settings/SettingsView.h"
 #include "Features/History/HistoryView.h"
 #include "Features/History/HistoryViewModel.h"
 #include "Features/Home/HomeView.h"
@@ -35,11 +38,13 @@
 #include "Models/VantuSchema.h"
 #include "Platform/Fake/FakeAudioHardware.h"
 #include "Platform/Fake/FakeAudioPlayer.h"
+#include "Platform/Fake/FakeLoginItem.h"
 #include "Platform/Fake/FakePermissionProbe.h"
 #include "SignInFixture.h"
 #include "Support/OrchestratorFakes.h"
 #include "Support/Screenshot.h"
 #include "Widgets/Theme.h"
+#include "Widgets/ToggleSwitch.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -211,6 +216,35 @@ TEST_F(MainContentViewTest, ScreensAreBuiltAnewAndTheSettingsScreenGetsTheLastin
     auto* page = qobject_cast<PlaceholderPage*>(view.currentScreen());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->title(), QStringLiteral("歷史紀錄"));
+}
+
+TEST_F(MainContentViewTest, AccountAndSettingsTabsShowTheirScreens)
+{
+    FakeLoginItem loginItem;
+    loginItem.enabled = true;
+    MainContentView::Neighbours neighbours;
+    neighbours.account = MainContentView::accountScreen();
+    neighbours.settings = MainContentView::settingsScreen(&loginItem);
+    MainContentView view(m_updates, neighbours);
+    view.resize(1050, 650);
+    view.show();
+
+    view.setSelectedTab(SidebarTab::account);
+    auto* account = qobject_cast<AccountView*>(view.currentScreen());
+    ASSERT_NE(account, nullptr);
+    EXPECT_EQ(account->subtitleLabel()->text(), QStringLiteral("尚未登入"));
+
+    view.setSelectedTab(SidebarTab::settings);
+    auto* settings = qobject_cast<SettingsView*>(view.currentScreen());
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->launchAtLoginToggle()->isChecked());
+    EXPECT_TRUE(settings->isPollingPermissions());
+    QPointer<SettingsView> left = settings;
+    view.setSelectedTab(SidebarTab::home);
+    EXPECT_TRUE(left.isNull());
+    EXPECT_FALSE(view.micPreview().subscriberID().has_value());
+    // The shared stream closes on its own queue: done before the fake audio system goes.
+    AudioStreamHub::shared().waitForPendingWork();
 }
 
 TEST_F(MainContentViewTest, HomeTabShowsTheHomeScreenOverTheStoresMainContext)

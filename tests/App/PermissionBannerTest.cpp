@@ -2,12 +2,14 @@
 // asks for, on a fake permission probe.
 #include "App/PermissionBanner.h"
 #include "App/PermissionBannerState.h"
+#include "Dictation/PermissionManager.h"
 #include "Foundation/UserDefaults.h"
 #include "Platform/Fake/FakePermissionProbe.h"
 #include "Support/Screenshot.h"
 #include "Support/TestSupport.h"
 #include "Widgets/Theme.h"
 
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -160,6 +162,51 @@ TEST_F(PermissionBannerTest, TheButtonAsksForEachMissingPermissionInOrderAndChan
     state.refresh();
     EXPECT_EQ(banner.lineTexts(), (QStringList{accessibilityLine, screenLine}));
 }
+
+struct NoPageCase {
+    const char* name;
+    bool mic, accessibility, screen, screenContext;
+    // What the explanation says, by its parts; empty: no explanation.
+    bool explainsAccessibility, explainsScreen;
+};
+
+class PermissionBannerWithoutSettingsPages : public PermissionBannerTest, public testing::WithParamInterface<NoPageCase> {};
+
+TEST_P(PermissionBannerWithoutSettingsPages, ExplainsInsteadOfAsking)
+{
+    const NoPageCase& c = GetParam();
+    setGranted(c.mic, c.accessibility, c.screen);
+    m_probe.setHasSettingsPages(false);
+    PermissionBannerState state;
+    state.refresh();
+    PermissionBanner banner(state, c.screenContext);
+    banner.requestMissingPermissions();
+    // The microphone is still asked (its answer is whether a capture source exists); nothing else.
+    EXPECT_EQ(m_probe.requests(), c.mic ? QStringList{} : QStringList{QStringLiteral("microphone")});
+    QStringList expected;
+    if (c.explainsAccessibility)
+        expected << PermissionManager::accessibilityWithoutSettingsPageText();
+    if (c.explainsScreen)
+        expected << PermissionManager::screenRecordingWithoutSettingsPageText();
+    if (expected.isEmpty()) {
+        EXPECT_EQ(banner.explanation(), nullptr);
+        return;
+    }
+    ASSERT_NE(banner.explanation(), nullptr);
+    EXPECT_EQ(banner.explanation()->text(), expected.join(QStringLiteral("\n\n")));
+    EXPECT_EQ(banner.explanation()->textFormat(), Qt::PlainText);
+    // A second press shows one explanation, not two.
+    banner.requestMissingPermissions();
+    EXPECT_EQ(banner.findChildren<QMessageBox*>().size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PermissionBannerWithoutSettingsPages,
+    testing::Values(NoPageCase{"AllMissing", false, false, false, true, true, true},
+                    NoPageCase{"ScreenContextOff", false, false, false, false, true, false},
+                    NoPageCase{"OnlyScreen", true, true, false, true, false, true},
+                    NoPageCase{"OnlyMicrophone", false, true, true, true, false, false}),
+    [](const testing::TestParamInfo<NoPageCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(PermissionBannerTest, LinesFollowTheInterfaceLanguage)
 {

@@ -23,7 +23,8 @@ const QStringList viewSymbolNames = {
     "chevron.down", "rectangle.portrait.and.arrow.right", "arrow.triangle.2.circlepath", "magnifyingglass",
     "xmark.circle.fill", "circle", "checkmark.circle.fill", "mic", "hourglass", "bolt", "calendar",
     "plus.circle", "globe", "arrow.up", "arrow.down", "plus", "tray", "tray.full", "folder", "person.fill",
-    "tag.fill", "building.2.fill", "wrench.fill", "map.fill", "folder.fill", "paintbrush", "info.circle", "trash"};
+    "tag.fill", "building.2.fill", "wrench.fill", "map.fill", "folder.fill", "paintbrush", "info.circle", "trash",
+    "keyboard", "chevron.right", "speaker.wave.2", "waveform", "clock.arrow.circlepath", "lock.shield"};
 
 struct Coverage {
     int painted = 0;

@@ -9,6 +9,9 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
+
+#include <cmath>
 
 namespace vantu {
 
@@ -105,7 +108,7 @@ QSize AppearanceCard::sizeHint() const
 {
     const QFontMetrics metrics(captionFont());
     const int width = std::max(desktopSize.width() + 2 * ringMargin, metrics.horizontalAdvance(captionText()));
-    return {width, ringMargin + desktopSize.height() + captionSpacing + metrics.height()};
+    return {width, ringMargin + desktopSize.height() + captionSpacing + captionHeight()};
 }
 
 QSize AppearanceCard::minimumSizeHint() const
@@ -154,9 +157,19 @@ void AppearanceCard::paintEvent(QPaintEvent*)
 
     painter.setFont(captionFont());
     painter.setPen(captionColor());
-    const QRect caption(0, ringMargin + desktopSize.height() + captionSpacing, width(),
-                        QFontMetrics(captionFont()).height());
+    const QRect caption(0, ringMargin + desktopSize.height() + captionSpacing, width(), captionHeight());
     painter.drawText(caption, Qt::AlignHCenter | Qt::AlignTop, captionText());
+}
+
+int AppearanceCard::captionHeight() const
+{
+    // The caption's line as laid out, so that a fallback font (the CJK captions are drawn in one)
+    // with a taller line than the caption font's own still fits.
+    QTextLayout layout(captionText(), captionFont());
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    return std::max(QFontMetrics(captionFont()).height(), static_cast<int>(std::ceil(line.height())));
 }
 
 void AppearanceCard::changeEvent(QEvent* event)

@@ -64,6 +64,7 @@ protected:
 
 private:
     QFont captionFont() const;
+    int captionHeight() const;
 
     AppearanceMode m_mode;
     bool m_isSelected;

@@ -2,6 +2,7 @@
 
 #include "Foundation/AppInfo.h"
 #include "Foundation/Log.h"
+#include "Platform/Linux/DesktopEntryExec.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,23 +21,6 @@ QString xdgHome(const char* variable, const QString& fallback)
     if (!value.isEmpty() && QDir::isAbsolutePath(value))
         return value;
     return QDir::homePath() + fallback;
-}
-
-// Quotes an argument of Exec= as the desktop-entry rules ask: inside double quotes, `"`, `` ` ``,
-// `$` and `\` are escaped with a backslash; the value as a whole then escapes each backslash again
-// and doubles `%` (field codes).
-QString execArgument(const QString& argument)
-{
-    QString quoted;
-    for (QChar c : argument) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
-            quoted += QLatin1Char('\\');
-        quoted += c;
-    }
-    quoted = QLatin1Char('"') + quoted + QLatin1Char('"');
-    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    quoted.replace(QLatin1Char('%'), QStringLiteral("%%"));
-    return quoted;
 }
 
 bool writeAtomically(const QString& path, const QByteArray& contents, QString* error)
@@ -68,7 +52,7 @@ QString desktopEntry(const QString& scheme, const QString& executablePath)
                           "Terminal=false\n"
                           "Categories=Utility;\n"
                           "MimeType=x-scheme-handler/%2;\n")
-        .arg(execArgument(executablePath), scheme, AppInfo::bundleIdentifier());
+        .arg(DesktopEntryExec::quotedArgument(executablePath), scheme, AppInfo::bundleIdentifier());
 }
 
 QString iconPath()

@@ -1,0 +1,7 @@
+#include "Platform/LoginItem.h"
+
+namespace vantu {
+
+LoginItem::~LoginItem() = default;
+
+} // namespace vantu
