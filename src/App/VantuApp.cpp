@@ -10,6 +10,7 @@
 #include "Audio/SystemVolume.h"
 #include "Dictation/MicrophoneRecorder.h"
 #include "Dictation/RecordingOrchestrator.h"
+#include "Foundation/InstallLayout.h"
 #include "Foundation/Log.h"
 #include "Foundation/SettingsKeys.h"
 #include "Foundation/UserDefaults.h"
@@ -29,6 +30,7 @@
 #include "Service/DeviceFacts.h"
 #include "Service/VantuAPIClient.h"
 #include "Sync/SyncManager.h"
+#include "Updates/FeedUpdater.h"
 #include "Updates/ForceUpdateOverlayView.h"
 #include "Updates/UpdateManager.h"
 #include "Updates/UpdateWindowManager.h"
@@ -60,6 +62,11 @@ QString writtenScheme(const QString& address)
 VantuApp::VantuApp(QObject* parent)
     : QObject(parent), m_defaults(UserDefaults::standard())
 {
+    // The self-updater; the delegate's launch asks it for the first check. Its relaunch leaves
+    // through the ordinary quit path.
+    m_updater = std::make_unique<FeedUpdater>(FeedUpdater::forThisProcess([this] { quit(); }));
+    UpdateManager::shared().setUpdater(m_updater.get());
+
     // The application delegate; its hooks reach the windows and the store once they exist.
     AppDelegate::Neighbours delegateNeighbours;
     delegateNeighbours.showMainWindow = [this] {
@@ -134,7 +141,10 @@ VantuApp::VantuApp(QObject* parent)
     // running instance still holds.
     if (m_onlyInstance) {
         SystemVolume::restoreLeftoverLowering();
-        const QString executable = QCoreApplication::applicationFilePath();
+        // Copies of earlier versions and unfinished unpackings; never one that runs.
+        FeedUpdater::removeLeftovers(InstallLayout::forThisProcess());
+        // `current`'s executable when this is an installed copy: the entry survives updates.
+        const QString executable = InstallLayout::stableExecutablePath();
         QFile icon(QStringLiteral(":/symbols/artwork/AppIcon.svg"));
         const QByteArray iconSvg = icon.open(QIODevice::ReadOnly) ? icon.readAll() : QByteArray();
         const UrlSchemeRegistration::Result registration =
@@ -156,6 +166,9 @@ VantuApp::~VantuApp()
     // The tray and the windows go before the engine whose state they show.
     m_menuBar.reset();
     m_windows.reset();
+    // The update manager outlives the updater.
+    if (UpdateManager::shared().updater() == m_updater.get())
+        UpdateManager::shared().setUpdater(nullptr);
     // The process-wide services outlive the store: they keep no way to it.
     SyncManager::shared().setModelContext(nullptr);
     AuthManager::shared().setNeighbours({});
@@ -245,6 +258,9 @@ void VantuApp::prepareForQuit()
     AudioStreamHub& hub = AudioStreamHub::shared();
     hub.stop();
     hub.waitForPendingWork();
+    // A verified update staged meanwhile is what the next start runs.
+    if (const std::optional<QString> failure = m_updater->installStagedOnQuit())
+        qCWarning(lcApplication).noquote() << QStringLiteral("The staged update stays uninstalled: %1").arg(*failure);
 }
 
 void VantuApp::quit()

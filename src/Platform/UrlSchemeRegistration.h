@@ -26,6 +26,11 @@ QString iconPath();
 
 // The desktop entry's text for the scheme and executable (exposed for tests).
 QString desktopEntry(const QString& scheme, const QString& executablePath);
+// One argument of an Exec= line, quoted as the desktop-entry rules ask: inside double quotes, `"`,
+// `` ` ``, `$` and `\` are escaped with a backslash; the value as a whole then escapes each
+// backslash again and doubles `%` (field codes). Every desktop entry that starts Vantu quotes its
+// executable (InstallLayout::stableExecutablePath()) with this.
+QString execArgument(const QString& argument);
 // The entry's file name: "<bundle id>.desktop".
 QString desktopFileName();
 

@@ -22,9 +22,19 @@ QString xdgHome(const char* variable, const QString& fallback)
     return QDir::homePath() + fallback;
 }
 
-// Quotes an argument of Exec= as the desktop-entry rules ask: inside double quotes, `"`, `` ` ``,
-// `$` and `\` are escaped with a backslash; the value as a whole then escapes each backslash again
-// and doubles `%` (field codes).
+bool writeAtomically(const QString& path, const QByteArray& contents, QString* error)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QString execArgument(const QString& argument)
 {
     QString quoted;
@@ -38,19 +48,6 @@ QString execArgument(const QString& argument)
     quoted.replace(QLatin1Char('%'), QStringLiteral("%%"));
     return quoted;
 }
-
-bool writeAtomically(const QString& path, const QByteArray& contents, QString* error)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
-}
-
-} // namespace
 
 QString desktopFileName()
 {
