@@ -80,6 +80,8 @@ inline QByteArray packArchive(const QList<ArchiveEntry>& entries)
 {
     archive* writer = archive_write_new();
     archive_write_add_filter_gzip(writer);
+    // No time stamp in the gzip header: the same entries make the same bytes.
+    archive_write_set_filter_option(writer, "gzip", "timestamp", nullptr);
     archive_write_set_format_pax_restricted(writer);
     QByteArray buffer(8 * 1024 * 1024, '\0');
     size_t used = 0;
@@ -189,6 +191,12 @@ protected:
         installCopy(QString::fromLatin1(runningVersion));
         pointCurrentAt(QString::fromLatin1(runningVersion));
         key = SigningKey::generate();
+        m_goodPayload = packArchive(
+            {ArchiveEntry::folder(QStringLiteral("bin")), ArchiveEntry::file(QStringLiteral("bin/vantu"), launcherScript(), 0755),
+             ArchiveEntry::file(QStringLiteral("./share/vantu/notes.txt"), "notes"),
+             ArchiveEntry::file(QStringLiteral("bin/helper"), "#!/bin/sh\n", 04755),
+             ArchiveEntry::link(QStringLiteral("share/vantu/latest.txt"), QStringLiteral("notes.txt")),
+             ArchiveEntry::link(QStringLiteral("lib/notes.txt"), QStringLiteral("../share/vantu/notes.txt"))});
     }
 
     // versions/<version> with a bin/vantu that writes its arguments to `argumentsLog`, one a line.
@@ -254,16 +262,9 @@ protected:
         return QStringLiteral("/updates/linux-%1/vantu-%2.tar.gz").arg(QSysInfo::currentCpuArchitecture(), version);
     }
 
-    // A payload that installs: an executable bin/vantu, a data file and an in-tree link.
-    QByteArray goodPayload() const
-    {
-        return packArchive({ArchiveEntry::folder(QStringLiteral("bin")),
-                            ArchiveEntry::file(QStringLiteral("bin/vantu"), launcherScript(), 0755),
-                            ArchiveEntry::file(QStringLiteral("./share/vantu/notes.txt"), "notes"),
-                            ArchiveEntry::file(QStringLiteral("bin/helper"), "#!/bin/sh\n", 04755),
-                            ArchiveEntry::link(QStringLiteral("share/vantu/latest.txt"), QStringLiteral("notes.txt")),
-                            ArchiveEntry::link(QStringLiteral("lib/notes.txt"), QStringLiteral("../share/vantu/notes.txt"))});
-    }
+    // A payload that installs: an executable bin/vantu (a setuid helper beside it), a data file and
+    // in-tree links. The same bytes every time.
+    QByteArray goodPayload() const { return m_goodPayload; }
 
     struct Item {
         QString version;
@@ -347,6 +348,9 @@ protected:
     RecordingDelegate delegate;
     int flushCount = 0;
     int quitCount = 0;
+
+private:
+    QByteArray m_goodPayload;
 };
 
 } // namespace vantu::test
