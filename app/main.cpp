@@ -2,6 +2,7 @@
 #include "Foundation/AppInfo.h"
 #include "Models/StoreStartup.h"
 #include "Platform/CrashReporter.h"
+#include "Platform/ProcessExit.h"
 #include "Platform/SecretStore.h"
 #include "Platform/TerminationSignals.h"
 #include "Platform/UrlSchemeHandoff.h"
@@ -13,6 +14,7 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 
@@ -39,6 +41,29 @@ QStringList takeOpenedAddresses(int& argc, char* argv[])
         argv[i] = nullptr;
     argc = kept;
     return addresses;
+}
+
+// Takes `--after-update <pid>` out of argv: the process id of the copy that started this one after
+// switching to it. Absent, or not a number: 0.
+qint64 takeAfterUpdate(int& argc, char* argv[])
+{
+    qint64 pid = 0;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--after-update") == 0 && i + 1 < argc) {
+            bool ok = false;
+            const qint64 value = QByteArray(argv[i + 1]).toLongLong(&ok);
+            if (ok)
+                pid = value;
+            ++i;
+            continue;
+        }
+        argv[kept++] = argv[i];
+    }
+    for (int i = kept; i < argc; ++i)
+        argv[i] = nullptr;
+    argc = kept;
+    return pid;
 }
 
 bool hasArgument(int argc, char* argv[], const char* name)
@@ -96,6 +121,7 @@ bool hasKeyring()
 int main(int argc, char* argv[])
 {
     const QStringList addresses = takeOpenedAddresses(argc, argv);
+    const qint64 previousCopy = takeAfterUpdate(argc, argv);
 
     if (hasArgument(argc, argv, "--help") || hasArgument(argc, argv, "-h")) {
         printUsage();
@@ -105,6 +131,11 @@ int main(int argc, char* argv[])
         QTextStream(stdout) << "Vantu " << vantu::AppInfo::version() << '\n';
         return 0;
     }
+
+    // Started by the copy this update replaces: it is quitting, and must be gone before the
+    // single-instance check below, or this start would only hand over to it.
+    if (previousCopy > 0 && !vantu::ProcessExit::waitFor(previousCopy, std::chrono::seconds(15)))
+        QTextStream(stderr) << "Vantu: the previous copy (" << previousCopy << ") is still running\n";
 
     // Another Vantu runs: it gets this start's addresses (and shows no window for them), or, with
     // none, the request to show its main window; this process leaves at once.

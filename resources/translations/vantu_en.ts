@@ -1208,5 +1208,29 @@ Speak → AI polishes → Text is inserted</translation>
         <source></source>
         <translation>Screen Recording (screen context)</translation>
     </message>
+    <message id="無法連線到更新伺服器">
+        <source></source>
+        <translation>Cannot connect to the update server</translation>
+    </message>
+    <message id="更新資訊無效">
+        <source></source>
+        <translation>The update information is invalid</translation>
+    </message>
+    <message id="更新檔案驗證失敗">
+        <source></source>
+        <translation>The update file could not be verified</translation>
+    </message>
+    <message id="這個副本不是安裝版本，不會安裝更新">
+        <source></source>
+        <translation>This copy is not an installed version; updates will not be installed</translation>
+    </message>
+    <message id="這個版本沒有更新金鑰，不會安裝更新">
+        <source></source>
+        <translation>This build has no update key; updates will not be installed</translation>
+    </message>
+    <message id="無法安裝更新：%1">
+        <source></source>
+        <translation>Cannot install the update: %1</translation>
+    </message>
 </context>
 </TS>

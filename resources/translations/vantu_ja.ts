@@ -1208,5 +1208,29 @@
         <source></source>
         <translation>画面収録（画面コンテキスト）</translation>
     </message>
+    <message id="無法連線到更新伺服器">
+        <source></source>
+        <translation>アップデートサーバーに接続できません</translation>
+    </message>
+    <message id="更新資訊無效">
+        <source></source>
+        <translation>アップデート情報が無効です</translation>
+    </message>
+    <message id="更新檔案驗證失敗">
+        <source></source>
+        <translation>アップデートファイルの検証に失敗しました</translation>
+    </message>
+    <message id="這個副本不是安裝版本，不會安裝更新">
+        <source></source>
+        <translation>このコピーはインストール版ではないため、アップデートはインストールされません</translation>
+    </message>
+    <message id="這個版本沒有更新金鑰，不會安裝更新">
+        <source></source>
+        <translation>このビルドにはアップデートキーがないため、アップデートはインストールされません</translation>
+    </message>
+    <message id="無法安裝更新：%1">
+        <source></source>
+        <translation>アップデートをインストールできません：%1</translation>
+    </message>
 </context>
 </TS>

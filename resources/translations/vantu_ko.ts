@@ -1208,5 +1208,29 @@
         <source></source>
         <translation>화면 기록(화면 컨텍스트)</translation>
     </message>
+    <message id="無法連線到更新伺服器">
+        <source></source>
+        <translation>업데이트 서버에 연결할 수 없습니다</translation>
+    </message>
+    <message id="更新資訊無效">
+        <source></source>
+        <translation>업데이트 정보가 올바르지 않습니다</translation>
+    </message>
+    <message id="更新檔案驗證失敗">
+        <source></source>
+        <translation>업데이트 파일 검증에 실패했습니다</translation>
+    </message>
+    <message id="這個副本不是安裝版本，不會安裝更新">
+        <source></source>
+        <translation>이 사본은 설치된 버전이 아니므로 업데이트를 설치하지 않습니다</translation>
+    </message>
+    <message id="這個版本沒有更新金鑰，不會安裝更新">
+        <source></source>
+        <translation>이 빌드에는 업데이트 키가 없으므로 업데이트를 설치하지 않습니다</translation>
+    </message>
+    <message id="無法安裝更新：%1">
+        <source></source>
+        <translation>업데이트를 설치할 수 없습니다: %1</translation>
+    </message>
 </context>
 </TS>

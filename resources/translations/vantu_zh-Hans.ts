@@ -1208,5 +1208,29 @@
         <source></source>
         <translation>屏幕录制（屏幕上下文）</translation>
     </message>
+    <message id="無法連線到更新伺服器">
+        <source></source>
+        <translation>无法连接到更新服务器</translation>
+    </message>
+    <message id="更新資訊無效">
+        <source></source>
+        <translation>更新信息无效</translation>
+    </message>
+    <message id="更新檔案驗證失敗">
+        <source></source>
+        <translation>更新文件验证失败</translation>
+    </message>
+    <message id="這個副本不是安裝版本，不會安裝更新">
+        <source></source>
+        <translation>这个副本不是安装版本，不会安装更新</translation>
+    </message>
+    <message id="這個版本沒有更新金鑰，不會安裝更新">
+        <source></source>
+        <translation>这个版本没有更新密钥，不会安装更新</translation>
+    </message>
+    <message id="無法安裝更新：%1">
+        <source></source>
+        <translation>无法安装更新：%1</translation>
+    </message>
 </context>
 </TS>

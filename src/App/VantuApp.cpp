@@ -11,6 +11,7 @@
 #include "Dictation/MicrophoneRecorder.h"
 #include "Dictation/RecordingOrchestrator.h"
 #include "Features/Onboarding/OnboardingView.h"
+#include "Foundation/InstallLayout.h"
 #include "Foundation/Log.h"
 #include "Foundation/SettingsKeys.h"
 #include "Foundation/UserDefaults.h"
@@ -31,6 +32,7 @@
 #include "Service/DeviceFacts.h"
 #include "Service/VantuAPIClient.h"
 #include "Sync/SyncManager.h"
+#include "Updates/FeedUpdater.h"
 #include "Updates/ForceUpdateOverlayView.h"
 #include "Updates/UpdateManager.h"
 #include "Updates/UpdateWindowManager.h"
@@ -62,6 +64,11 @@ QString writtenScheme(const QString& address)
 VantuApp::VantuApp(QObject* parent)
     : QObject(parent), m_defaults(UserDefaults::standard())
 {
+    // The self-updater; the delegate's launch asks it for the first check. Its relaunch leaves
+    // through the ordinary quit path.
+    m_updater = std::make_unique<FeedUpdater>(FeedUpdater::forThisProcess([this] { quit(); }));
+    UpdateManager::shared().setUpdater(m_updater.get());
+
     // The application delegate; its hooks reach the windows and the store once they exist.
     AppDelegate::Neighbours delegateNeighbours;
     delegateNeighbours.showMainWindow = [this] {
@@ -136,7 +143,10 @@ VantuApp::VantuApp(QObject* parent)
     // running instance still holds.
     if (m_onlyInstance) {
         SystemVolume::restoreLeftoverLowering();
-        const QString executable = QCoreApplication::applicationFilePath();
+        // Copies of earlier versions and unfinished unpackings; never one that runs.
+        FeedUpdater::removeLeftovers(InstallLayout::forThisProcess());
+        // `current`'s executable when this is an installed copy: the entry survives updates.
+        const QString executable = InstallLayout::stableExecutablePath();
         QFile icon(QStringLiteral(":/symbols/artwork/AppIcon.svg"));
         const QByteArray iconSvg = icon.open(QIODevice::ReadOnly) ? icon.readAll() : QByteArray();
         const UrlSchemeRegistration::Result registration =
@@ -158,6 +168,9 @@ VantuApp::~VantuApp()
     // The tray and the windows go before the engine whose state they show.
     m_menuBar.reset();
     m_windows.reset();
+    // The update manager outlives the updater.
+    if (UpdateManager::shared().updater() == m_updater.get())
+        UpdateManager::shared().setUpdater(nullptr);
     // The process-wide services outlive the store: they keep no way to it.
     SyncManager::shared().setModelContext(nullptr);
     AuthManager::shared().setNeighbours({});
@@ -204,9 +217,9 @@ void VantuApp::makeWindows()
         screens.modeSheetOverlay = MainContentView::modeSheetOverlay(context);
         screens.forceUpdateOverlay = ForceUpdateOverlayView::factory(updates);
         screens.account = MainContentView::accountScreen();
-        // The running executable until the stable install path exists.
+        // At login the installed copy starts through `current`, so an update never leaves it stale.
         static const std::unique_ptr<LoginItem> loginItem =
-            LoginItem::createSystemLoginItem([] { return QCoreApplication::applicationFilePath(); });
+            LoginItem::createSystemLoginItem([] { return InstallLayout::stableExecutablePath(); });
         screens.settings = MainContentView::settingsScreen(loginItem.get());
         return new MainContentView(updates, std::move(screens));
     };
@@ -258,6 +271,9 @@ void VantuApp::prepareForQuit()
     AudioStreamHub& hub = AudioStreamHub::shared();
     hub.stop();
     hub.waitForPendingWork();
+    // A verified update staged meanwhile is what the next start runs.
+    if (const std::optional<QString> failure = m_updater->installStagedOnQuit())
+        qCWarning(lcApplication).noquote() << QStringLiteral("The staged update stays uninstalled: %1").arg(*failure);
 }
 
 void VantuApp::quit()

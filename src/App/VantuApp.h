@@ -9,6 +9,7 @@
 namespace vantu {
 
 class AppDelegate;
+class FeedUpdater;
 class MainWindowManager;
 class MenuBarView;
 class MenuBarViewModel;
@@ -27,7 +28,8 @@ class UserDefaults;
 // the window manager and the application delegate, whose launch sequence launch() runs.
 //
 // Quitting (the tray, Ctrl+Q, a termination signal) ends a dictation under way first: the output
-// volume is put back and the microphone released before the process leaves.
+// volume is put back and the microphone released before the process leaves. An update staged by the
+// self-updater becomes the copy the next start runs.
 //
 // One per process, on the GUI thread, after the QApplication.
 class VantuApp : public QObject {
@@ -56,6 +58,7 @@ public:
     MainWindowManager& windows() const { return *m_windows; }
     AppDelegate& delegate() const { return *m_delegate; }
     UrlSchemeHandoff& handoff() const { return *m_handoff; }
+    FeedUpdater& updater() const { return *m_updater; }
     MenuBarView* menuBar() const { return m_menuBar.get(); }
 
 private:
@@ -67,6 +70,8 @@ private:
     UserDefaults& m_defaults;
     // Declared first, destroyed last: everything below may hold its main context.
     std::unique_ptr<ModelContainer> m_container;
+    // The update manager's updater; it outlives the delegate and the menu that ask it for checks.
+    std::unique_ptr<FeedUpdater> m_updater;
     std::unique_ptr<AppDelegate> m_delegate;
     std::unique_ptr<MenuBarViewModel> m_viewModel;
     std::unique_ptr<MainWindowManager> m_windows;
