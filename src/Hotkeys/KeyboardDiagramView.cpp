@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vantu {
@@ -203,7 +204,13 @@ QSize KeyboardDiagramView::sizeHint() const
 
 QSize KeyboardDiagramView::minimumSizeHint() const
 {
-    return sizeHint();
+    return sizeHint() / 2;
+}
+
+double KeyboardDiagramView::drawingScale() const
+{
+    const QSize natural = sizeHint();
+    return std::min({1.0, width() / double(natural.width()), height() / double(natural.height())});
 }
 
 double KeyboardDiagramView::highlightAmount(quint16 keyCode) const
@@ -218,6 +225,11 @@ void KeyboardDiagramView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool dark = Theme::isDark(palette());
+    if (const double factor = drawingScale(); factor < 1.0) {
+        const QSizeF drawn = QSizeF(sizeHint()) * factor;
+        painter.translate((width() - drawn.width()) / 2.0, (height() - drawn.height()) / 2.0);
+        painter.scale(factor, factor);
+    }
 
     const double rows = static_cast<double>(m_rows.size());
     const QRectF picture(0, 0, contentWidth() + 2 * padding, keySize * rows + keySpacing * (rows - 1) + 2 * padding);

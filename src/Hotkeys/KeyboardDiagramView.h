@@ -18,7 +18,9 @@ namespace vantu {
 // the arrows) on which the keys of a shortcut light up. Keys are 22 per unit and 3 apart; a key of
 // w units is 22·w + 3·(w − 1) wide, so a 2-unit key spans two 1-unit keys and the gap between them.
 // A key lights when its key code is highlighted; a change fades in or out over 0.12 s (ease-out).
-// Colours follow the palette's darkness. It has no actions.
+// Colours follow the palette's darkness. It has no actions. Given less room than its natural size
+// (sizeHint()), it draws the whole picture shrunk to fit, centred; key frames stay in the natural
+// size's coordinates.
 class KeyboardDiagramView : public QWidget {
     Q_OBJECT
 public:
@@ -48,6 +50,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The scale the picture is drawn at in the view's current size: 1 where it fits.
+    double drawingScale() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

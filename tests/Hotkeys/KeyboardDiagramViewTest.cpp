@@ -135,3 +135,25 @@ TEST(KeyboardDiagramView, RendersTheDefaultHighlightedInLightAndDark)
 }
 
 } // namespace
+
+TEST(KeyboardDiagramView, ShrinksToTheRoomItIsGivenAndNeverGrows)
+{
+    KeyboardDiagramView view;
+    const QSize natural = view.sizeHint();
+    struct Case {
+        const char* name;
+        QSize size;
+        double scale;
+    };
+    const Case cases[] = {
+        {"natural size", natural, 1.0},
+        {"more room", natural * 2, 1.0},
+        {"half the width", QSize(natural.width() / 2, natural.height()), (natural.width() / 2) / double(natural.width())},
+        {"less height than width", QSize(natural.width(), natural.height() * 3 / 4),
+         (natural.height() * 3 / 4) / double(natural.height())},
+    };
+    for (const Case& c : cases) {
+        view.resize(c.size);
+        EXPECT_DOUBLE_EQ(view.drawingScale(), c.scale) << c.name;
+    }
+}

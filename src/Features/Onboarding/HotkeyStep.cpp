@@ -17,7 +17,6 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -45,50 +44,6 @@ QLabel* textLabel(const QString& text, int pixelSize, QFont::Weight weight, QWid
     label->setFont(sizedFont(label->font(), pixelSize, weight));
     return label;
 }
-
-// Shows the keyboard picture shrunk to the room it is given: the picture of a full PC keyboard is
-// wider than half the onboarding window. The picture itself stays a shown child, so that its
-// highlights fade as usual, but lies outside this widget's bounds and is drawn here, scaled.
-class FittedKeyboard final : public QWidget {
-public:
-    explicit FittedKeyboard(KeyboardDiagramView* keyboard)
-        : m_keyboard(keyboard)
-    {
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        m_keyboard->setParent(this);
-        m_keyboard->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_keyboard->resize(m_keyboard->sizeHint());
-        m_keyboard->move(-2 * m_keyboard->width() - 1, 0);
-        if (auto* fade = m_keyboard->findChild<QVariantAnimation*>())
-            connect(fade, &QVariantAnimation::valueChanged, this, [this] { update(); });
-    }
-
-    // The scale the picture is drawn at: its own size where it fits, smaller where it does not.
-    double scale() const
-    {
-        const QSize natural = m_keyboard->sizeHint();
-        return std::min({1.0, width() / double(natural.width()), height() / double(natural.height())});
-    }
-
-    QSize sizeHint() const override { return m_keyboard->sizeHint(); }
-    QSize minimumSizeHint() const override { return QSize(0, 0); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const double factor = scale();
-        const QSizeF drawn = QSizeF(m_keyboard->size()) * factor;
-        painter.translate((width() - drawn.width()) / 2.0, (height() - drawn.height()) / 2.0);
-        painter.scale(factor, factor);
-        m_keyboard->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
-    }
-
-private:
-    KeyboardDiagramView* m_keyboard;
-};
 
 } // namespace
 
@@ -139,8 +94,9 @@ HotkeyStep::HotkeyStep(QWidget* parent)
 
     m_keyboard = new KeyboardDiagramView(highlightedKeyCodes(m_shortcut));
 
-    m_keyboardHost = new FittedKeyboard(m_keyboard);
-    m_layout = new SplitOnboardingLayout(column, m_keyboardHost, this);
+    // A full PC keyboard is wider than the right pane: the picture shrinks to fit.
+    m_keyboard->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_layout = new SplitOnboardingLayout(column, m_keyboard, this);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(m_layout);
@@ -240,7 +196,6 @@ void HotkeyStep::shortcutChanged()
 {
     m_shortcut = KeyShortcut::load();
     m_keyboard->setHighlightedKeyCodes(highlightedKeyCodes(m_shortcut));
-    m_keyboardHost->update();
 }
 
 void HotkeyStep::updateBadge()

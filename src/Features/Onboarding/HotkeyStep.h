@@ -64,8 +64,6 @@ public:
     HotkeyRecorderView* recorder() const { return m_recorder; }
     QLabel* hintLabel() const { return m_hint; }
     KeyboardDiagramView* keyboard() const { return m_keyboard; }
-    // Where the keyboard picture is drawn, shrunk to fit.
-    QWidget* keyboardArea() const { return m_keyboardHost; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -96,8 +94,6 @@ private:
     HotkeyRecorderView* m_recorder = nullptr;
     QLabel* m_hint = nullptr;
     KeyboardDiagramView* m_keyboard = nullptr;
-    // Draws the keyboard picture scaled to the right pane.
-    QWidget* m_keyboardHost = nullptr;
     QGraphicsOpacityEffect* m_recorderEffect = nullptr;
     QGraphicsOpacityEffect* m_hintEffect = nullptr;
     QVariantAnimation* m_opacityAnimation = nullptr;
