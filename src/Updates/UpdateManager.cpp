@@ -331,8 +331,10 @@ void UpdateManager::handleReadyToInstall(const QString& version, InstallHandler 
     qCInfo(lcUpdateManager).noquote() << QStringLiteral("Update ready to install: %1").arg(version);
     addBreadcrumb(QStringLiteral("Update ready: ") + version);
     startIdleDetection();
-    if (!m_isUserInitiated)
+    if (!m_isUserInitiated && version != m_notifiedReadyVersion) {
+        m_notifiedReadyVersion = version;
         postUpdateReadyNotification(version);
+    }
 }
 
 // MARK: Installation

@@ -150,6 +150,9 @@ private:
 
     UpdateCheckState m_updateCheckState;
     bool m_isUserInitiated = false;
+    // The version the update-ready notification last announced: the updater announces a staged
+    // update again at each later check, and the user hears of it once.
+    QString m_notifiedReadyVersion;
     bool m_isUpdateRequired = false;
     std::optional<QString> m_minimumVersion;
     bool m_isReadyToInstall = false;

@@ -320,6 +320,20 @@ TEST_F(UpdateManagerTest, UpdateReadyNotificationOnlyForABackgroundCheck)
     }
 }
 
+// A staged update is announced again at every later check; the user is told once per version.
+TEST_F(UpdateManagerTest, UpdateReadyNotificationOncePerVersion)
+{
+    auto subject = makeManager(QStringLiteral("1.9.5"));
+    for (const char* version : {"2.1.0", "2.1.0", "2.1.0", "2.2.0", "2.2.0"})
+        reportReady(QString::fromLatin1(version), updater.makeInstallHandler());
+    QStringList bodies;
+    for (const DesktopNotifier::Request& request : notifier.requests())
+        bodies << request.body;
+    EXPECT_EQ(bodies, (QStringList{QStringLiteral("v2.1.0 已準備好，重新啟動即可完成更新。"),
+                                   QStringLiteral("v2.2.0 已準備好，重新啟動即可完成更新。")}));
+    EXPECT_EQ(subject->updateCheckState(), UpdateCheckState::readyToInstall(QStringLiteral("2.2.0")));
+}
+
 TEST_F(UpdateManagerTest, UpdateReadyNotificationFollowsTheSpeechLanguage)
 {
     SettingsKeys::speechLanguage.set(UserDefaults::standard(), QStringLiteral("en-US"));
