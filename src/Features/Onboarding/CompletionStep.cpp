@@ -5,8 +5,8 @@
 #include "Features/Onboarding/MicrophoneStreamControl.h"
 #include "Features/Onboarding/OnboardingColors.h"
 #include "Features/Onboarding/OnboardingPermissionBadge.h"
+#include "Features/Onboarding/PermissionPoll.h"
 #include "Features/Onboarding/QuickRefRow.h"
-#include "Foundation/Clock.h"
 #include "Foundation/SettingsKeys.h"
 #include "Foundation/UserDefaults.h"
 #include "Localization/Localized.h"
@@ -129,6 +129,9 @@ CompletionStep::CompletionStep(MicrophoneStreamControl& stream, QWidget* parent)
     , m_shortcut(KeyShortcut::load())
     , m_screenRecordingGranted(PermissionProbe::shared().screenCaptureAllowed())
     , m_alwaysListening(SettingsKeys::alwaysListening.value())
+    , m_poll(new PermissionPoll(
+          pollInterval, [] { return PermissionProbe::shared().screenCaptureAllowed(); },
+          [this] { screenCaptureGranted(); }, this))
 {
     m_descriptionText = descriptionSentence().arg(shortcutText());
 
@@ -231,47 +234,28 @@ QString CompletionStep::shortcutText() const
 
 bool CompletionStep::isPolling() const
 {
-    return m_pollTimer != nullptr && m_pollTimer->isActive();
+    return m_poll->isActive();
 }
 
 void CompletionStep::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!m_screenRecordingGranted)
-        startPoll();
+        m_poll->start();
 }
 
 void CompletionStep::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    stopPoll();
+    m_poll->stop();
 }
 
-void CompletionStep::startPoll()
+void CompletionStep::screenCaptureGranted()
 {
-    if (m_pollTimer == nullptr) {
-        m_pollTimer = Clock::shared().createTimer(this);
-        m_pollTimer->setSingleShot(false);
-        connect(m_pollTimer, &Timer::timeout, this, &CompletionStep::checkScreenCapture);
-    }
-    m_pollTimer->start(pollInterval);
-}
-
-void CompletionStep::stopPoll()
-{
-    if (m_pollTimer != nullptr)
-        m_pollTimer->stop();
-}
-
-void CompletionStep::checkScreenCapture()
-{
-    if (!PermissionProbe::shared().screenCaptureAllowed())
+    if (m_screenRecordingGranted)
         return;
-    if (!m_screenRecordingGranted) {
-        m_screenRecordingGranted = true;
-        updateBadge();
-    }
-    stopPoll();
+    m_screenRecordingGranted = true;
+    updateBadge();
 }
 
 void CompletionStep::updateBadge()

@@ -15,7 +15,7 @@ class FullWidthOnboardingLayout;
 class MicrophoneStreamControl;
 class OnboardingPermissionBadge;
 class QuickRefRow;
-class Timer;
+class PermissionPoll;
 class ToggleSwitch;
 
 // The last onboarding page: set-up is done. It repeats how the global shortcut is used, offers the
@@ -63,9 +63,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void startPoll();
-    void stopPoll();
-    void checkScreenCapture();
+    void screenCaptureGranted();
     void updateBadge();
     void alwaysListeningStored();
     void applyLook();
@@ -76,7 +74,7 @@ private:
     bool m_screenRecordingGranted = false;
     // The switch's value as last seen in the user defaults.
     bool m_alwaysListening = false;
-    Timer* m_pollTimer = nullptr;
+    PermissionPoll* m_poll;
 
     FullWidthOnboardingLayout* m_layout = nullptr;
     QLabel* m_check = nullptr;

@@ -3,8 +3,8 @@
 #include "Dictation/PermissionManager.h"
 #include "Features/Onboarding/OnboardingColors.h"
 #include "Features/Onboarding/OnboardingPermissionBadge.h"
+#include "Features/Onboarding/PermissionPoll.h"
 #include "Features/Onboarding/SplitOnboardingLayout.h"
-#include "Foundation/Clock.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/NotificationNames.h"
 #include "Hotkeys/HotkeyRecorderView.h"
@@ -51,6 +51,8 @@ HotkeyStep::HotkeyStep(QWidget* parent)
     : QWidget(parent)
     , m_shortcut(KeyShortcut::load())
     , m_accessibilityGranted(PermissionProbe::shared().isAccessibilityTrusted())
+    , m_poll(new PermissionPoll(
+          pollInterval, [] { return PermissionProbe::shared().isAccessibilityTrusted(); }, [this] { trustGranted(); }, this))
 {
     auto* column = new QWidget;
     column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -132,7 +134,7 @@ QString HotkeyStep::hintText()
 
 bool HotkeyStep::isPolling() const
 {
-    return m_pollTimer != nullptr && m_pollTimer->isActive();
+    return m_poll->isActive();
 }
 
 double HotkeyStep::controlsOpacity() const
@@ -146,42 +148,23 @@ void HotkeyStep::showEvent(QShowEvent* event)
     if (m_accessibilityGranted)
         announceTrust();
     else
-        startPoll();
+        m_poll->start();
 }
 
 void HotkeyStep::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    stopPoll();
+    m_poll->stop();
 }
 
-void HotkeyStep::startPoll()
+void HotkeyStep::trustGranted()
 {
-    if (m_pollTimer == nullptr) {
-        m_pollTimer = Clock::shared().createTimer(this);
-        m_pollTimer->setSingleShot(false);
-        connect(m_pollTimer, &Timer::timeout, this, &HotkeyStep::checkTrust);
-    }
-    m_pollTimer->start(pollInterval);
-}
-
-void HotkeyStep::stopPoll()
-{
-    if (m_pollTimer != nullptr)
-        m_pollTimer->stop();
-}
-
-void HotkeyStep::checkTrust()
-{
-    if (!PermissionProbe::shared().isAccessibilityTrusted())
-        return;
     if (!m_accessibilityGranted) {
         m_accessibilityGranted = true;
         updateBadge();
         updateControls(true);
     }
     announceTrust();
-    stopPoll();
 }
 
 void HotkeyStep::announceTrust()

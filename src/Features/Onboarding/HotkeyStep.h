@@ -17,7 +17,7 @@ class HotkeyRecorderView;
 class KeyboardDiagramView;
 class OnboardingPermissionBadge;
 class SplitOnboardingLayout;
-class Timer;
+class PermissionPoll;
 
 // The onboarding page of the global shortcut: on the left the title, the Accessibility badge, the
 // shortcut recorder and a hint naming the default shortcut; on the right a keyboard picture with
@@ -71,9 +71,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void startPoll();
-    void stopPoll();
-    void checkTrust();
+    void trustGranted();
     void announceTrust();
     void shortcutChanged();
     void updateBadge();
@@ -84,7 +82,7 @@ private:
     KeyShortcut m_shortcut;
     bool m_accessibilityGranted = false;
     bool m_hotkeyMonitorStarted = false;
-    Timer* m_pollTimer = nullptr;
+    PermissionPoll* m_poll;
 
     SplitOnboardingLayout* m_layout = nullptr;
     QLabel* m_icon = nullptr;

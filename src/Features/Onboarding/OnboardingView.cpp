@@ -9,9 +9,9 @@
 #include "Features/Onboarding/OnboardingGrantedView.h"
 #include "Features/Onboarding/OnboardingRecordingManager.h"
 #include "Features/Onboarding/OnboardingStepDots.h"
+#include "Features/Onboarding/PermissionPoll.h"
 #include "Features/Onboarding/PracticeStep.h"
 #include "Features/Onboarding/WelcomeStep.h"
-#include "Foundation/Clock.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/NotificationNames.h"
 #include "Foundation/SettingsKeys.h"
@@ -82,6 +82,9 @@ OnboardingView::OnboardingView(std::function<void()> onComplete, Neighbours neig
     , m_practiceManager(neighbours.practiceManager ? neighbours.practiceManager : m_ownPracticeManager.get())
     , m_currentStep(storedStep(m_defaults))
     , m_accessibilityGranted(PermissionProbe::shared().isAccessibilityTrusted())
+    , m_accessibilityPoll(new PermissionPoll(
+          permissionPollInterval, [] { return PermissionProbe::shared().isAccessibilityTrusted(); },
+          [this] { accessibilityGrantedByPoll(); }, this))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -424,36 +427,22 @@ void OnboardingView::hideEvent(QHideEvent* event)
 
 bool OnboardingView::isPollingAccessibility() const
 {
-    return m_pollTimer != nullptr && m_pollTimer->isActive();
+    return m_accessibilityPoll->isActive();
 }
 
 void OnboardingView::startPermissionPolling()
 {
-    stopPermissionPolling();
-    m_pollTimer = Clock::shared().createTimer(this);
-    m_pollTimer->setSingleShot(false);
-    connect(m_pollTimer, &Timer::timeout, this, &OnboardingView::pollAccessibility);
-    m_pollTimer->start(permissionPollInterval);
+    m_accessibilityPoll->start();
 }
 
 void OnboardingView::stopPermissionPolling()
 {
-    if (!m_pollTimer)
-        return;
-    m_pollTimer->stop();
-    // It may be the timer whose tick is running now.
-    m_pollTimer->deleteLater();
-    m_pollTimer = nullptr;
+    m_accessibilityPoll->stop();
 }
 
-void OnboardingView::pollAccessibility()
+void OnboardingView::accessibilityGrantedByPoll()
 {
-    const bool trusted = PermissionProbe::shared().isAccessibilityTrusted();
-    if (trusted == m_accessibilityGranted)
-        return;
-    m_accessibilityGranted = trusted;
-    if (trusted)
-        stopPermissionPolling();
+    m_accessibilityGranted = true;
     refreshChrome();
 }
 

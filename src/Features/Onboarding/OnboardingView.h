@@ -18,7 +18,7 @@ class ModelContext;
 class OnboardingButton;
 class OnboardingRecordingManager;
 class OnboardingStepDots;
-class Timer;
+class PermissionPoll;
 class UserDefaults;
 
 // The first-run flow: one page at a time in a fixed order (welcome, sign-in, shortcut and
@@ -131,7 +131,7 @@ private:
     void focusPrimaryButton();
     void startPermissionPolling();
     void stopPermissionPolling();
-    void pollAccessibility();
+    void accessibilityGrantedByPoll();
     void primaryButtonClicked();
 
     std::function<void()> m_onComplete;
@@ -147,7 +147,7 @@ private:
     bool m_animateChange = false;
     bool m_accessibilityGranted;
     bool m_completed = false;
-    Timer* m_pollTimer = nullptr;
+    PermissionPoll* m_accessibilityPoll;
 
     OnboardingButton* m_backButton = nullptr;
     OnboardingStepDots* m_dots = nullptr;
