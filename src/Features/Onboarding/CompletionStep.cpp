@@ -5,6 +5,7 @@
 #include "Features/Onboarding/MicrophoneStreamControl.h"
 #include "Features/Onboarding/OnboardingColors.h"
 #include "Features/Onboarding/OnboardingPermissionBadge.h"
+#include "Features/Onboarding/OnboardingText.h"
 #include "Features/Onboarding/PermissionPoll.h"
 #include "Features/Onboarding/QuickRefRow.h"
 #include "Foundation/SettingsKeys.h"
@@ -30,21 +31,6 @@ constexpr int checkSide = 36;
 constexpr int badgeMaximumWidth = 300;
 constexpr int listeningRowMaximumWidth = 300;
 constexpr int keyReferenceMaximumWidth = 260;
-
-QFont sizedFont(QFont font, int pixelSize, QFont::Weight weight)
-{
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
-}
-
-QLabel* textLabel(const QString& text, int pixelSize, QFont::Weight weight, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(sizedFont(label->font(), pixelSize, weight));
-    return label;
-}
 
 // `child` as wide as the column allows up to `maximumWidth`, centred in it.
 QWidget* centred(QWidget* child, int maximumWidth, QWidget* parent)
@@ -147,7 +133,7 @@ CompletionStep::CompletionStep(MicrophoneStreamControl& stream, QWidget* parent)
     stack->addWidget(m_check, 0, Qt::AlignHCenter);
     stack->addSpacing(20);
 
-    m_title = textLabel(localized("一切就緒！"), 20, QFont::DemiBold, content);
+    m_title = onboardingTextLabel(localized("一切就緒！"), 20, QFont::DemiBold, content);
     m_title->setAlignment(Qt::AlignCenter);
     stack->addWidget(m_title);
     stack->addSpacing(8);
@@ -158,7 +144,7 @@ CompletionStep::CompletionStep(MicrophoneStreamControl& stream, QWidget* parent)
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(4);
     for (const QString& line : m_descriptionText.split(u'\n')) {
-        QLabel* label = textLabel(line, 13, QFont::Normal, description);
+        QLabel* label = onboardingTextLabel(line, 13, QFont::Normal, description);
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
         lines->addWidget(label);
@@ -179,8 +165,8 @@ CompletionStep::CompletionStep(MicrophoneStreamControl& stream, QWidget* parent)
     listening->addWidget(m_listeningIcon, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_listeningTitle = textLabel(localized("麥克風待命"), 12, QFont::Medium, m_listeningRow);
-    m_listeningSubtitle = textLabel(
+    m_listeningTitle = onboardingTextLabel(localized("麥克風待命"), 12, QFont::Medium, m_listeningRow);
+    m_listeningSubtitle = onboardingTextLabel(
         localized("可選 — 保持麥克風連線以加速藍牙耳機的錄音反應，Menu Bar 會顯示此圖示（不會錄音或上傳）"), 11,
         QFont::Normal, m_listeningRow);
     m_listeningSubtitle->setWordWrap(true);

@@ -3,6 +3,7 @@
 #include "Dictation/PermissionManager.h"
 #include "Features/Onboarding/OnboardingColors.h"
 #include "Features/Onboarding/OnboardingPermissionBadge.h"
+#include "Features/Onboarding/OnboardingText.h"
 #include "Features/Onboarding/PermissionPoll.h"
 #include "Features/Onboarding/SplitOnboardingLayout.h"
 #include "Foundation/NotificationCenter.h"
@@ -30,21 +31,6 @@ constexpr int iconSide = 26;
 // The spring with which a newly granted permission shows: it overshoots a little and settles.
 constexpr int springMilliseconds = 400;
 
-QFont sizedFont(QFont font, int pixelSize, QFont::Weight weight)
-{
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
-}
-
-QLabel* textLabel(const QString& text, int pixelSize, QFont::Weight weight, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(sizedFont(label->font(), pixelSize, weight));
-    return label;
-}
-
 } // namespace
 
 HotkeyStep::HotkeyStep(QWidget* parent)
@@ -66,11 +52,11 @@ HotkeyStep::HotkeyStep(QWidget* parent)
     stack->addWidget(m_icon, 0, Qt::AlignLeft);
     stack->addSpacing(16);
 
-    m_title = textLabel(localized("設定快捷鍵"), 22, QFont::Bold, column);
+    m_title = onboardingTextLabel(localized("設定快捷鍵"), 22, QFont::Bold, column);
     stack->addWidget(m_title, 0, Qt::AlignLeft);
     stack->addSpacing(10);
 
-    m_description = textLabel(localized("在任何 App 按下快捷鍵即可開始 / 停止錄音"), 13, QFont::Normal, column);
+    m_description = onboardingTextLabel(localized("在任何 App 按下快捷鍵即可開始 / 停止錄音"), 13, QFont::Normal, column);
     m_description->setWordWrap(true);
     m_description->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     stack->addWidget(m_description);
@@ -86,7 +72,7 @@ HotkeyStep::HotkeyStep(QWidget* parent)
     stack->addWidget(m_recorder, 0, Qt::AlignLeft);
     stack->addSpacing(10);
 
-    m_hint = textLabel(hintText(), 12, QFont::Normal, column);
+    m_hint = onboardingTextLabel(hintText(), 12, QFont::Normal, column);
     m_hint->setWordWrap(true);
     m_hint->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     m_hintEffect = new QGraphicsOpacityEffect(m_hint);

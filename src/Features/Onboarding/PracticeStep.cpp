@@ -6,6 +6,7 @@
 #include "Features/Onboarding/OnboardingColors.h"
 #include "Features/Onboarding/OnboardingGrantedView.h"
 #include "Features/Onboarding/OnboardingPermissionBadge.h"
+#include "Features/Onboarding/OnboardingText.h"
 #include "Features/Onboarding/SplitOnboardingLayout.h"
 #include "Foundation/Clock.h"
 #include "Foundation/DetachedTask.h"
@@ -61,22 +62,9 @@ bool microphoneAuthorized()
     return PermissionProbe::shared().microphoneAuthorizationStatus() == AuthorizationStatus::authorized;
 }
 
-QLabel* textLabel(const QString& text, int pixelSize, QFont::Weight weight, QWidget* parent, bool italic = false)
-{
-    auto* label = new QLabel(text, parent);
-    // Texts of the service and of the user are shown as they are, never as markup.
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    font.setItalic(italic);
-    label->setFont(font);
-    return label;
-}
-
 QLabel* wrappingLabel(const QString& text, int pixelSize, QWidget* parent, bool italic = false)
 {
-    QLabel* label = textLabel(text, pixelSize, QFont::Normal, parent, italic);
+    QLabel* label = onboardingTextLabel(text, pixelSize, QFont::Normal, parent, italic);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -210,7 +198,7 @@ QWidget* PracticeStep::buildIdlePanel()
     stack->addWidget(m_idleIcon, 0, Qt::AlignLeft);
     stack->addSpacing(16);
 
-    QLabel* title = textLabel(localized("按下快捷鍵開始錄音"), 22, QFont::Bold, panel);
+    QLabel* title = onboardingTextLabel(localized("按下快捷鍵開始錄音"), 22, QFont::Bold, panel);
     m_defaultTexts << title;
     stack->addWidget(title);
     stack->addSpacing(10);
@@ -240,7 +228,7 @@ QWidget* PracticeStep::buildRecordingPanel()
     QVBoxLayout* stack = panelStack(panel);
 
     m_recordingDot = new RecordingDot(panel);
-    QLabel* status = textLabel(localized("錄音中⋯"), 13, QFont::Medium, panel);
+    QLabel* status = onboardingTextLabel(localized("錄音中⋯"), 13, QFont::Medium, panel);
     m_mutedTexts << status;
     statusRow(stack, m_recordingDot, status);
     stack->addSpacing(16);
@@ -260,7 +248,7 @@ QWidget* PracticeStep::buildProcessingPanel()
     auto* panel = new QWidget;
     QVBoxLayout* stack = panelStack(panel);
     m_spinner = new ActivitySpinner(ActivitySpinner::smallSize, panel);
-    QLabel* status = textLabel(localized("AI 正在潤飾⋯"), 13, QFont::Medium, panel);
+    QLabel* status = onboardingTextLabel(localized("AI 正在潤飾⋯"), 13, QFont::Medium, panel);
     m_mutedTexts << status;
     statusRow(stack, m_spinner, status);
     return panel;
@@ -272,7 +260,7 @@ QWidget* PracticeStep::buildCompletedPanel()
     QVBoxLayout* stack = panelStack(panel);
 
     m_completedIcon = symbolLabel(16, panel);
-    QLabel* status = textLabel(localized("完成！文字已出現在右側"), 13, QFont::Medium, panel);
+    QLabel* status = onboardingTextLabel(localized("完成！文字已出現在右側"), 13, QFont::Medium, panel);
     m_mutedTexts << status;
     statusRow(stack, m_completedIcon, status);
     stack->addSpacing(20);
@@ -284,7 +272,7 @@ QWidget* PracticeStep::buildCompletedPanel()
     lines->setSpacing(4);
     const QStringList noteLines = localized("這就是 Vantu 的核心體驗：\n說話 → AI 潤飾 → 插入文字").split(u'\n');
     for (const QString& line : noteLines) {
-        QLabel* label = textLabel(line, 12, QFont::Normal, note);
+        QLabel* label = onboardingTextLabel(line, 12, QFont::Normal, note);
         m_faintTexts << label;
         lines->addWidget(label);
     }
@@ -298,7 +286,7 @@ QWidget* PracticeStep::buildErrorPanel()
     QVBoxLayout* stack = panelStack(panel);
 
     m_errorIcon = symbolLabel(14, panel);
-    m_errorMessage = textLabel(QString(), 13, QFont::Medium, panel);
+    m_errorMessage = onboardingTextLabel(QString(), 13, QFont::Medium, panel);
     m_errorMessage->setWordWrap(true);
     m_mutedTexts << m_errorMessage;
     statusRow(stack, m_errorIcon, m_errorMessage);
@@ -323,7 +311,7 @@ QWidget* PracticeStep::buildMicDeniedPanel()
     stack->addWidget(m_micDeniedIcon, 0, Qt::AlignLeft);
     stack->addSpacing(16);
 
-    QLabel* title = textLabel(localized("需要麥克風權限"), 22, QFont::Bold, panel);
+    QLabel* title = onboardingTextLabel(localized("需要麥克風權限"), 22, QFont::Bold, panel);
     m_defaultTexts << title;
     stack->addWidget(title);
     stack->addSpacing(10);
@@ -352,9 +340,9 @@ QWidget* PracticeStep::buildKeycapHint(const QString& leading, const QString& tr
     auto* row = new QHBoxLayout(hint);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    QLabel* before = textLabel(leading, 12, QFont::Normal, hint);
+    QLabel* before = onboardingTextLabel(leading, 12, QFont::Normal, hint);
     *keycaps = new KeycapRowView(m_shortcutParts, hint);
-    QLabel* after = textLabel(trailing, 12, QFont::Normal, hint);
+    QLabel* after = onboardingTextLabel(trailing, 12, QFont::Normal, hint);
     m_mutedTexts << before << after;
     row->addWidget(before, 0, Qt::AlignVCenter);
     row->addWidget(*keycaps, 0, Qt::AlignVCenter);
