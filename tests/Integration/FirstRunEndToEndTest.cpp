@@ -71,7 +71,7 @@ void countShortcutPresses(QtMsgType type, const QMessageLogContext& context, con
         previousMessageHandler(type, context, message);
 }
 
-// The requests of `path` that carried a recording or a text (the launch's warm-up calls send none).
+// The requests that carried a recording or a text (the launch's warm-up calls send none).
 QList<RecordedRequest> withBody(const QList<RecordedRequest>& requests)
 {
     QList<RecordedRequest> found;
