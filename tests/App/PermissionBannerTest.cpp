@@ -28,6 +28,9 @@ protected:
     void SetUp() override { PermissionProbe::setShared(&m_probe); }
     void TearDown() override
     {
+        // A microphone prompt answers on a later turn: none is left suspended when the test ends.
+        EXPECT_TRUE(test::waitUntil(
+            [&] { return m_probe.microphoneAnswers() == m_probe.requests().count(QStringLiteral("microphone")); }));
         PermissionProbe::setShared(nullptr);
         UserDefaults::standard().remove(QStringLiteral("speechLanguage"));
     }

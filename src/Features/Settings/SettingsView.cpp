@@ -469,7 +469,7 @@ SettingsView::Section* SettingsView::addSection(const char* symbol, const char* 
 {
     auto* header = new QWidget(m_page);
     auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(4, m_sections.isEmpty() ? 0 : 14, 0, 2);
+    headerRow->setContentsMargins(4, m_sections.empty() ? 0 : 14, 0, 2);
     headerRow->setSpacing(6);
     auto* icon = new QLabel(header);
     icon->setFixedSize(headerSymbolSize, headerSymbolSize);
@@ -482,8 +482,7 @@ SettingsView::Section* SettingsView::addSection(const char* symbol, const char* 
     m_column->addWidget(header);
     auto* group = new FormGroup(m_page);
     m_column->addWidget(group);
-    auto* section = new Section{icon, symbol, label, group};
-    m_sections.append(section);
+    Section* section = m_sections.emplace_back(std::make_unique<Section>(Section{icon, symbol, label, group})).get();
     m_texts.append({label, title});
     return section;
 }
@@ -673,7 +672,7 @@ void SettingsView::buildForm()
 QStringList SettingsView::sectionTitles() const
 {
     QStringList titles;
-    for (const Section* section : m_sections)
+    for (const std::unique_ptr<Section>& section : m_sections)
         titles << section->title->text();
     return titles;
 }
@@ -698,7 +697,7 @@ void SettingsView::retranslate()
 void SettingsView::applyLook()
 {
     const QPalette& colors = palette();
-    for (Section* section : std::as_const(m_sections)) {
+    for (const std::unique_ptr<Section>& section : m_sections) {
         section->symbol->setPixmap(SymbolProvider::pixmap(QString::fromUtf8(section->symbolName), headerSymbolSize,
                                                           Theme::secondary(colors), devicePixelRatioF()));
         SettingsStyle::setTextColor(section->title, Theme::secondary(colors));

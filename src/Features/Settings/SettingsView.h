@@ -14,7 +14,9 @@
 #include <chrono>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -153,7 +155,7 @@ private:
 
     QWidget* m_page;
     QVBoxLayout* m_column;
-    QList<Section*> m_sections;
+    std::vector<std::unique_ptr<Section>> m_sections;
     QList<TextRef> m_texts;
     QList<QLabel*> m_captions;
     QList<QLabel*> m_secondaryCaptions;

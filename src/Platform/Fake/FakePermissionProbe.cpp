@@ -14,6 +14,7 @@ QCoro::Task<bool> FakePermissionProbe::requestMicrophoneAccess()
     timer.start(0);
     co_await timer;
     m_microphone = m_answer ? AuthorizationStatus::authorized : AuthorizationStatus::denied;
+    ++m_microphoneAnswers;
     co_return m_answer;
 }
 

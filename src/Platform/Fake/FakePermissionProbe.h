@@ -29,6 +29,8 @@ public:
     // false: the system has no settings page for any permission, as on Linux.
     void setHasSettingsPages(bool has) { m_hasSettingsPages = has; }
     QStringList requests() const { return m_requests; }
+    // How many microphone prompts have answered (each answers on a later event-loop turn).
+    int microphoneAnswers() const { return m_microphoneAnswers; }
 
 private:
     AuthorizationStatus m_microphone = AuthorizationStatus::authorized;
@@ -36,6 +38,7 @@ private:
     bool m_accessibility = true;
     bool m_screen = true;
     bool m_hasSettingsPages = true;
+    int m_microphoneAnswers = 0;
     QStringList m_requests;
 };
 
