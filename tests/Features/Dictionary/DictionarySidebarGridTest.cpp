@@ -178,6 +178,31 @@ protected:
         return cases;
     }
 
+    // Opens the edit `c` on the shown view and types "Typed" over its text; null when its field
+    // never took the focus.
+    static InlineTextField* typeIntoEdit(const EditCase& c, DictionaryView& view)
+    {
+        c.start(view);
+        if (!test::waitUntil([&] {
+                InlineTextField* field = c.field(view);
+                return field && field->hasFocus();
+            }))
+            return nullptr;
+        InlineTextField* field = c.field(view);
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("Typed"));
+        return field;
+    }
+
+    // Starts over on an empty store; a view on the old one goes first.
+    void emptyStore()
+    {
+        m_view.reset();
+        m_container.reset();
+        QFile::remove(m_dir.filePath(QStringLiteral("vantu.store")));
+        m_container = std::make_unique<ModelContainer>(vantuSchema(), m_dir.filePath(QStringLiteral("vantu.store")));
+    }
+
     test::ScopedTestClock m_clock;
     QTemporaryDir m_dir;
     std::unique_ptr<ModelContainer> m_container;
@@ -249,9 +274,7 @@ TEST_F(DictionarySidebarGridTest, DroppedWordsMoveAndHideForAMomentOnlyUnderASel
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_container.reset();
-        QFile::remove(m_dir.filePath(QStringLiteral("vantu.store")));
-        m_container = std::make_unique<ModelContainer>(vantuSchema(), m_dir.filePath(QStringLiteral("vantu.store")));
+        emptyStore();
         addWord(QStringLiteral("apple"), QStringLiteral("A"));
         addWord(QStringLiteral("avocado"), QStringLiteral("A"));
         addWord(QStringLiteral("banana"), QStringLiteral("B"));
@@ -353,14 +376,8 @@ TEST_F(DictionarySidebarGridTest, AListRebuiltDuringAnEditKeepsTheEditOpenWithIt
         SCOPED_TRACE(c.name);
         DictionaryView& view = showView();
         waitSettled();
-        c.start(view);
-        ASSERT_TRUE(test::waitUntil([&] {
-            InlineTextField* field = c.field(view);
-            return field && field->hasFocus();
-        }));
-        InlineTextField* field = c.field(view);
-        field->selectAll();
-        QTest::keyClicks(field, QStringLiteral("Typed"));
+        InlineTextField* field = typeIntoEdit(c, view);
+        ASSERT_NE(field, nullptr);
 
         // A sync completes and a word arrives: the sidebar and the content are built again.
         addWord(QStringLiteral("banana"), QStringLiteral("A"));
@@ -378,10 +395,7 @@ TEST_F(DictionarySidebarGridTest, AListRebuiltDuringAnEditKeepsTheEditOpenWithIt
         QTest::keyClick(c.field(view), Qt::Key_Return);
         ASSERT_TRUE(test::waitUntil([&] { return c.field(view) == nullptr; }));
         EXPECT_TRUE(view.viewModel().categories().contains(QStringLiteral("Typed")));
-        m_view.reset();
-        m_container.reset();
-        QFile::remove(m_dir.filePath(QStringLiteral("vantu.store")));
-        m_container = std::make_unique<ModelContainer>(vantuSchema(), m_dir.filePath(QStringLiteral("vantu.store")));
+        emptyStore();
         addWord(QStringLiteral("apple"), QStringLiteral("A"));
     }
 }
@@ -390,21 +404,12 @@ TEST_F(DictionarySidebarGridTest, AWindowClosedDuringAnEditEndsItWithoutReaching
 {
     for (const EditCase& c : editCases()) {
         SCOPED_TRACE(c.name);
-        m_view.reset();
-        m_container.reset();
-        QFile::remove(m_dir.filePath(QStringLiteral("vantu.store")));
-        m_container = std::make_unique<ModelContainer>(vantuSchema(), m_dir.filePath(QStringLiteral("vantu.store")));
+        emptyStore();
         addWord(QStringLiteral("apple"), QStringLiteral("A"));
         DictionaryView& view = showView();
         waitSettled();
-        c.start(view);
-        ASSERT_TRUE(test::waitUntil([&] {
-            InlineTextField* field = c.field(view);
-            return field && field->hasFocus();
-        }));
-        InlineTextField* field = c.field(view);
-        field->selectAll();
-        QTest::keyClicks(field, QStringLiteral("Typed"));
+        InlineTextField* field = typeIntoEdit(c, view);
+        ASSERT_NE(field, nullptr);
 
         // The window closes with the field focused; the focus change must not call into the view
         // being destroyed (the sanitizer build catches that), and the open edit ends uncommitted.
@@ -517,10 +522,7 @@ TEST_F(DictionarySidebarGridTest, ANameDeletedBeforeIsListedAgainWhenCreatedAnew
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_view.reset();
-        m_container.reset();
-        QFile::remove(m_dir.filePath(QStringLiteral("vantu.store")));
-        m_container = std::make_unique<ModelContainer>(vantuSchema(), m_dir.filePath(QStringLiteral("vantu.store")));
+        emptyStore();
         addWord(QStringLiteral("apple"), c.category);
         if (!c.deleteInSidebar) {
             auto tombstone = std::make_shared<DictionaryCategoryMeta>(c.category, c.category, QStringLiteral("folder"));
@@ -762,11 +764,7 @@ TEST_F(DictionarySidebarGridTest, ScreenshotsOfEachState)
         for (const QSize size : {QSize(829, 594), QSize(1200, 594)}) {
             for (const Shot& shot : shots) {
                 SCOPED_TRACE(shot.name);
-                m_view.reset();
-                m_container.reset();
-                QFile::remove(m_dir.filePath(QStringLiteral("vantu.store")));
-                m_container =
-                    std::make_unique<ModelContainer>(vantuSchema(), m_dir.filePath(QStringLiteral("vantu.store")));
+                emptyStore();
                 if (shot.withWords) {
                     for (int i = 0; i < words.size(); ++i)
                         addWord(words.at(i), i % 3 == 0 ? std::optional<QString>(builtIn)
