@@ -200,8 +200,10 @@ void VantuApp::composeServices()
 void VantuApp::makeWindows()
 {
     ModelContext& context = m_container->mainContext();
+    // At login the installed copy starts through `current`, so an update never leaves it stale.
+    m_loginItem = LoginItem::createSystemLoginItem([] { return InstallLayout::stableExecutablePath(); });
     MainWindowManager::Neighbours neighbours;
-    neighbours.makeMainContent = [&context]() -> QWidget* {
+    neighbours.makeMainContent = [&context, loginItem = m_loginItem.get()]() -> QWidget* {
         UpdateManager& updates = UpdateManager::shared();
         SyncManager& sync = SyncManager::shared();
         DictionaryViewModel::Neighbours syncMarks;
@@ -217,10 +219,7 @@ void VantuApp::makeWindows()
         screens.modeSheetOverlay = MainContentView::modeSheetOverlay(context);
         screens.forceUpdateOverlay = ForceUpdateOverlayView::factory(updates);
         screens.account = MainContentView::accountScreen();
-        // At login the installed copy starts through `current`, so an update never leaves it stale.
-        static const std::unique_ptr<LoginItem> loginItem =
-            LoginItem::createSystemLoginItem([] { return InstallLayout::stableExecutablePath(); });
-        screens.settings = MainContentView::settingsScreen(loginItem.get());
+        screens.settings = MainContentView::settingsScreen(loginItem);
         return new MainContentView(updates, std::move(screens));
     };
     // The first-run flow on the store's main context, its practice sending the user's vocabulary.

@@ -10,6 +10,7 @@ namespace vantu {
 
 class AppDelegate;
 class FeedUpdater;
+class LoginItem;
 class MainWindowManager;
 class MenuBarView;
 class MenuBarViewModel;
@@ -72,6 +73,8 @@ private:
     std::unique_ptr<ModelContainer> m_container;
     // The update manager's updater; it outlives the delegate and the menu that ask it for checks.
     std::unique_ptr<FeedUpdater> m_updater;
+    // Launch at login, as the settings screen switches it.
+    std::unique_ptr<LoginItem> m_loginItem;
     std::unique_ptr<AppDelegate> m_delegate;
     std::unique_ptr<MenuBarViewModel> m_viewModel;
     std::unique_ptr<MainWindowManager> m_windows;
