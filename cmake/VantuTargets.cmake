@@ -82,5 +82,11 @@ function(vantu_add_library folder)
   endif()
   target_link_libraries(vantu_${lower} PUBLIC ${ARG_LINKS} PRIVATE vantu_warnings)
   target_precompile_headers(vantu_${lower} PRIVATE <QtCore/QtCore>)
+  if(VANTU_UNITY_BUILD)
+    set_target_properties(vantu_${lower} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VANTU_UNITY_BATCH_SIZE})
+    # GCC meant this warning for headers: a type with linkage (a coroutine frame) holding a type of
+    # an anonymous namespace. In a unity batch every source is "included", so it fires on sources.
+    target_compile_options(vantu_${lower} PRIVATE -Wno-subobject-linkage)
+  endif()
   set(VANTU_LAST_LIBRARY vantu_${lower} PARENT_SCOPE)
 endfunction()

@@ -12,15 +12,6 @@ VANTU_LOGGING_CATEGORY(lcStore, "Store")
 
 namespace vantu {
 
-namespace {
-
-QString quoted(const QString& identifier)
-{
-    return QLatin1Char('"') + identifier + QLatin1Char('"');
-}
-
-} // namespace
-
 ModelContext::ModelContext(ModelContainer& container, std::unique_ptr<SqliteConnection> connection, bool isMain)
     : m_container(container)
     , m_connection(std::move(connection))
@@ -255,7 +246,7 @@ void ModelContext::flushOperation(int index)
     case Operation::Kind::Delete:
         if (object->m_primaryKey > 0) {
             SqliteStatement statement = m_connection->prepare(
-                QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?1").arg(quoted(entity.tableName())));
+                QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?1").arg(quotedIdentifier(entity.tableName())));
             statement.bind(1, object->m_primaryKey);
             statement.run();
             m_operations[index].deletedKeys = {object->m_primaryKey};
@@ -264,7 +255,7 @@ void ModelContext::flushOperation(int index)
         break;
     case Operation::Kind::BatchDelete: {
         QVariantList bindings;
-        QString sql = QStringLiteral("DELETE FROM %1").arg(quoted(entity.tableName()));
+        QString sql = QStringLiteral("DELETE FROM %1").arg(quotedIdentifier(entity.tableName()));
         if (operation.predicate)
             sql += QStringLiteral(" WHERE ") + operation.predicate->toSql(entity, bindings);
         sql += QStringLiteral(" RETURNING Z_PK");
@@ -325,7 +316,7 @@ QString ModelContext::insertSql(const EntityDescription& entity)
         updates << field.column() + QStringLiteral(" = excluded.") + field.column();
     }
     QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(quoted(entity.tableName()), columns.join(QStringLiteral(", ")),
+                      .arg(quotedIdentifier(entity.tableName()), columns.join(QStringLiteral(", ")),
                            parameters.join(QStringLiteral(", ")));
     if (entity.uniqueFieldIndex() >= 0)
         sql += QStringLiteral(" ON CONFLICT(%1) DO UPDATE SET %2")
@@ -347,7 +338,7 @@ QString ModelContext::updateSql(const EntityDescription& entity)
             assignments << field.column() + QStringLiteral(" = ?") + QString::number(parameter++);
     }
     const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE Z_PK = ?%3")
-                            .arg(quoted(entity.tableName()), assignments.join(QStringLiteral(", ")))
+                            .arg(quotedIdentifier(entity.tableName()), assignments.join(QStringLiteral(", ")))
                             .arg(parameter);
     m_updateSql.insert(&entity, sql);
     return sql;
@@ -444,14 +435,14 @@ void ModelContext::writeExternal(PersistentModel* object, bool afterInsert)
             SqliteStatement statement = m_connection->prepare(
                 QStringLiteral("INSERT INTO %1 (ZOWNER, ZFIELD, ZDATA) VALUES (?1, ?2, ?3) "
                                "ON CONFLICT(ZOWNER, ZFIELD) DO UPDATE SET ZDATA = excluded.ZDATA")
-                    .arg(quoted(entity.externalTableName())));
+                    .arg(quotedIdentifier(entity.externalTableName())));
             statement.bind(1, object->m_primaryKey);
             statement.bind(2, field.name());
             statement.bind(3, object->m_values.at(i).toByteArray());
             statement.run();
         } else if (state == PersistentModel::External::Absent) {
             SqliteStatement statement = m_connection->prepare(
-                QStringLiteral("DELETE FROM %1 WHERE ZOWNER = ?1 AND ZFIELD = ?2").arg(quoted(entity.externalTableName())));
+                QStringLiteral("DELETE FROM %1 WHERE ZOWNER = ?1 AND ZFIELD = ?2").arg(quotedIdentifier(entity.externalTableName())));
             statement.bind(1, object->m_primaryKey);
             statement.bind(2, field.name());
             statement.run();
@@ -460,7 +451,7 @@ void ModelContext::writeExternal(PersistentModel* object, bool afterInsert)
         }
         if (!afterInsert) {
             SqliteStatement marker = m_connection->prepare(
-                QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE Z_PK = ?2").arg(quoted(entity.tableName()), field.column()));
+                QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE Z_PK = ?2").arg(quotedIdentifier(entity.tableName()), field.column()));
             marker.bind(1, state == PersistentModel::External::Loaded
                                ? QVariant(qint64(object->m_values.at(i).toByteArray().size()))
                                : QVariant());
@@ -749,7 +740,7 @@ QList<std::shared_ptr<PersistentModel>> ModelContext::fetch(const EntityDescript
     entityNamed(entity.name());
     flush();
     QVariantList bindings;
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(entity.selectColumns(), quoted(entity.tableName()));
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(entity.selectColumns(), quotedIdentifier(entity.tableName()));
     if (descriptor.predicate)
         sql += QStringLiteral(" WHERE ") + descriptor.predicate->toSql(entity, bindings);
     QStringList order;
@@ -784,7 +775,7 @@ int ModelContext::fetchCount(const EntityDescription& entity, const FetchDescrip
     entityNamed(entity.name());
     flush();
     QVariantList bindings;
-    QString sql = QStringLiteral("SELECT count(*) FROM %1").arg(quoted(entity.tableName()));
+    QString sql = QStringLiteral("SELECT count(*) FROM %1").arg(quotedIdentifier(entity.tableName()));
     if (descriptor.predicate)
         sql += QStringLiteral(" WHERE ") + descriptor.predicate->toSql(entity, bindings);
     SqliteStatement statement = m_connection->prepare(sql);
@@ -808,7 +799,7 @@ std::shared_ptr<PersistentModel> ModelContext::model(const PersistentIdentifier&
     std::shared_ptr<PersistentModel> object;
     {
         SqliteStatement statement = m_connection->prepare(
-            QStringLiteral("SELECT %1 FROM %2 WHERE Z_PK = ?1").arg(entity.selectColumns(), quoted(entity.tableName())));
+            QStringLiteral("SELECT %1 FROM %2 WHERE Z_PK = ?1").arg(entity.selectColumns(), quotedIdentifier(entity.tableName())));
         statement.bind(1, id.primaryKey);
         if (statement.step())
             object = materialize(entity, statement, notifications);
@@ -830,7 +821,7 @@ bool ModelContext::reload(PersistentModel* object, FieldNotifications& notificat
 {
     const EntityDescription& entity = object->entity();
     SqliteStatement statement = m_connection->prepare(
-        QStringLiteral("SELECT %1 FROM %2 WHERE Z_PK = ?1").arg(entity.selectColumns(), quoted(entity.tableName())));
+        QStringLiteral("SELECT %1 FROM %2 WHERE Z_PK = ?1").arg(entity.selectColumns(), quotedIdentifier(entity.tableName())));
     statement.bind(1, object->m_primaryKey);
     if (!statement.step())
         return false;
@@ -867,7 +858,7 @@ std::optional<QByteArray> ModelContext::loadExternal(PersistentModel* object, in
     const EntityDescription& entity = object->entity();
     try {
         SqliteStatement statement = m_connection->prepare(
-            QStringLiteral("SELECT ZDATA FROM %1 WHERE ZOWNER = ?1 AND ZFIELD = ?2").arg(quoted(entity.externalTableName())));
+            QStringLiteral("SELECT ZDATA FROM %1 WHERE ZOWNER = ?1 AND ZFIELD = ?2").arg(quotedIdentifier(entity.externalTableName())));
         statement.bind(1, object->m_primaryKey);
         statement.bind(2, entity.field(field).name());
         if (statement.step()) {
@@ -972,7 +963,7 @@ QList<AggregateRow> ModelContext::aggregate(const EntityDescription& entity, con
     }
     flush();
     QVariantList bindings;
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), quoted(entity.tableName()));
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), quotedIdentifier(entity.tableName()));
     if (descriptor.predicate)
         sql += QStringLiteral(" WHERE ") + descriptor.predicate->toSql(entity, bindings);
     if (descriptor.groupByDayOf)

@@ -12,11 +12,6 @@ namespace vantu {
 
 namespace {
 
-QString quoted(const QString& identifier)
-{
-    return QLatin1Char('"') + identifier + QLatin1Char('"');
-}
-
 bool tableExists(SqliteConnection& connection, const QString& table)
 {
     SqliteStatement statement = connection.prepare(
@@ -74,7 +69,7 @@ void Schema::install(SqliteConnection& connection) const
                 && relationship.deleteRule == RelationshipDescription::DeleteRule::Cascade)
                 rule = QStringLiteral("CASCADE");
         }
-        return QStringLiteral(" REFERENCES %1(Z_PK) ON DELETE %2").arg(quoted(target->tableName()), rule);
+        return QStringLiteral(" REFERENCES %1(Z_PK) ON DELETE %2").arg(quotedIdentifier(target->tableName()), rule);
     };
 
     for (const EntityDescription* entity : m_entities) {
@@ -83,7 +78,7 @@ void Schema::install(SqliteConnection& connection) const
         QSet<QString> existingColumns;
         if (!create) {
             bool adoptable = false;
-            SqliteStatement info = connection.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)));
+            SqliteStatement info = connection.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quotedIdentifier(table)));
             while (info.step()) {
                 const QString column = info.text(1);
                 existingColumns.insert(column.toUpper());
@@ -96,7 +91,7 @@ void Schema::install(SqliteConnection& connection) const
                 for (int n = 2; tableExists(connection, aside); ++n)
                     aside = table + QStringLiteral("_UNADOPTED") + QString::number(n);
                 qCWarning(lcSchema) << "Table" << table << "is not in this store's layout; kept as" << aside;
-                connection.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(table), quoted(aside)));
+                connection.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quotedIdentifier(table), quotedIdentifier(aside)));
                 create = true;
                 existingColumns.clear();
             }
@@ -109,7 +104,7 @@ void Schema::install(SqliteConnection& connection) const
                     definition += foreignKeyClause(*entity, field);
                 columns << definition;
             }
-            connection.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table), columns.join(QStringLiteral(", "))));
+            connection.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quotedIdentifier(table), columns.join(QStringLiteral(", "))));
         } else {
             for (const FieldDescription& field : entity->fields()) {
                 if (existingColumns.contains(field.column()))
@@ -117,32 +112,32 @@ void Schema::install(SqliteConnection& connection) const
                 QString definition = field.columnDefinition(true);
                 if (field.isToOne())
                     definition += foreignKeyClause(*entity, field);
-                connection.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoted(table), definition));
+                connection.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quotedIdentifier(table), definition));
             }
         }
         for (const FieldDescription& field : entity->fields()) {
             if (field.isUnique())
                 connection.execute(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2(%3)")
-                                       .arg(quoted(table + QLatin1Char('_') + field.column() + QStringLiteral("_UNIQUE")),
-                                            quoted(table), field.column()));
+                                       .arg(quotedIdentifier(table + QLatin1Char('_') + field.column() + QStringLiteral("_UNIQUE")),
+                                            quotedIdentifier(table), field.column()));
             else if (field.isIndexed())
                 connection.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2(%3)")
-                                       .arg(quoted(table + QLatin1Char('_') + field.column() + QStringLiteral("_INDEX")),
-                                            quoted(table), field.column()));
+                                       .arg(quotedIdentifier(table + QLatin1Char('_') + field.column() + QStringLiteral("_INDEX")),
+                                            quotedIdentifier(table), field.column()));
         }
         for (const QStringList& index : entity->indexes()) {
             QStringList columns;
             for (const QString& name : index)
                 columns << entity->field(entity->fieldIndex(name)).column();
             connection.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2(%3)")
-                                   .arg(quoted(table + QLatin1Char('_') + columns.join(QLatin1Char('_')) + QStringLiteral("_INDEX")),
-                                        quoted(table), columns.join(QStringLiteral(", "))));
+                                   .arg(quotedIdentifier(table + QLatin1Char('_') + columns.join(QLatin1Char('_')) + QStringLiteral("_INDEX")),
+                                        quotedIdentifier(table), columns.join(QStringLiteral(", "))));
         }
         if (entity->hasExternalStorage())
             connection.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Z_PK INTEGER PRIMARY KEY, "
                                               "ZOWNER INTEGER NOT NULL REFERENCES %2(Z_PK) ON DELETE CASCADE, "
                                               "ZFIELD TEXT NOT NULL, ZDATA BLOB NOT NULL, UNIQUE (ZOWNER, ZFIELD))")
-                                   .arg(quoted(entity->externalTableName()), quoted(table)));
+                                   .arg(quotedIdentifier(entity->externalTableName()), quotedIdentifier(table)));
     }
     connection.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS VANTU_METADATA (ZKEY TEXT PRIMARY KEY, ZVALUE TEXT)"));
     // Written only when it changes: opening a current store writes nothing, so a full disk does
@@ -165,7 +160,7 @@ bool Schema::isInstalledOn(SqliteConnection& connection) const
 {
     for (const EntityDescription* entity : m_entities) {
         QSet<QString> columns;
-        SqliteStatement info = connection.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(entity->tableName())));
+        SqliteStatement info = connection.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quotedIdentifier(entity->tableName())));
         while (info.step())
             columns.insert(info.text(1).toUpper());
         if (!columns.contains(QStringLiteral("Z_PK")))

@@ -71,4 +71,11 @@ private:
     std::function<void(const QString&)> m_trace;
 };
 
+// An SQL identifier (table or column name) in double quotes, as every statement the store builds
+// writes them.
+inline QString quotedIdentifier(const QString& identifier)
+{
+    return QLatin1Char('"') + identifier + QLatin1Char('"');
+}
+
 } // namespace vantu

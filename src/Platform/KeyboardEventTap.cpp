@@ -7,21 +7,21 @@
 namespace vantu {
 
 namespace {
-std::atomic<KeyboardEventTap*> installed{nullptr};
+std::atomic<KeyboardEventTap*> installedKeyboardEventTap{nullptr};
 }
 
 KeyboardEventTap::~KeyboardEventTap() = default;
 
 KeyboardEventTap& KeyboardEventTap::shared()
 {
-    if (KeyboardEventTap* tap = installed.load())
+    if (KeyboardEventTap* tap = installedKeyboardEventTap.load())
         return *tap;
     return SystemPlatform::keyboardEventTap();
 }
 
 void KeyboardEventTap::setShared(KeyboardEventTap* tap)
 {
-    installed.store(tap);
+    installedKeyboardEventTap.store(tap);
 }
 
 } // namespace vantu

@@ -7,21 +7,21 @@
 namespace vantu {
 
 namespace {
-std::atomic<KeyboardLayout*> installed{nullptr};
+std::atomic<KeyboardLayout*> installedKeyboardLayout{nullptr};
 }
 
 KeyboardLayout::~KeyboardLayout() = default;
 
 KeyboardLayout& KeyboardLayout::shared()
 {
-    if (KeyboardLayout* layout = installed.load())
+    if (KeyboardLayout* layout = installedKeyboardLayout.load())
         return *layout;
     return SystemPlatform::keyboardLayout();
 }
 
 void KeyboardLayout::setShared(KeyboardLayout* layout)
 {
-    installed.store(layout);
+    installedKeyboardLayout.store(layout);
 }
 
 } // namespace vantu

@@ -7,7 +7,7 @@
 namespace vantu {
 
 namespace {
-std::atomic<Pasteboard*> installed{nullptr};
+std::atomic<Pasteboard*> installedPasteboard{nullptr};
 }
 
 Pasteboard::~Pasteboard() = default;
@@ -19,14 +19,14 @@ QCoro::Task<QList<PasteboardItem>> Pasteboard::readItemsAsync()
 
 Pasteboard& Pasteboard::general()
 {
-    if (Pasteboard* pasteboard = installed.load())
+    if (Pasteboard* pasteboard = installedPasteboard.load())
         return *pasteboard;
     return SystemPlatform::pasteboard();
 }
 
 void Pasteboard::setGeneral(Pasteboard* pasteboard)
 {
-    installed.store(pasteboard);
+    installedPasteboard.store(pasteboard);
 }
 
 } // namespace vantu

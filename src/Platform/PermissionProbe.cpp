@@ -8,14 +8,14 @@
 namespace vantu {
 
 namespace {
-std::atomic<PermissionProbe*> installed{nullptr};
+std::atomic<PermissionProbe*> installedPermissionProbe{nullptr};
 }
 
 PermissionProbe::~PermissionProbe() = default;
 
 PermissionProbe& PermissionProbe::shared()
 {
-    if (PermissionProbe* probe = installed.load())
+    if (PermissionProbe* probe = installedPermissionProbe.load())
         return *probe;
     static const std::unique_ptr<PermissionProbe> system = SystemPlatform::makePermissionProbe([] {
         AudioHardware& hardware = AudioHardware::shared();
@@ -36,7 +36,7 @@ std::unique_ptr<PermissionProbe> PermissionProbe::createSystemProbe(std::functio
 
 void PermissionProbe::setShared(PermissionProbe* probe)
 {
-    installed.store(probe);
+    installedPermissionProbe.store(probe);
 }
 
 } // namespace vantu

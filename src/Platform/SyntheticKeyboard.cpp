@@ -7,21 +7,21 @@
 namespace vantu {
 
 namespace {
-std::atomic<SyntheticKeyboard*> installed{nullptr};
+std::atomic<SyntheticKeyboard*> installedSyntheticKeyboard{nullptr};
 }
 
 SyntheticKeyboard::~SyntheticKeyboard() = default;
 
 SyntheticKeyboard& SyntheticKeyboard::shared()
 {
-    if (SyntheticKeyboard* keyboard = installed.load())
+    if (SyntheticKeyboard* keyboard = installedSyntheticKeyboard.load())
         return *keyboard;
     return SystemPlatform::syntheticKeyboard();
 }
 
 void SyntheticKeyboard::setShared(SyntheticKeyboard* keyboard)
 {
-    installed.store(keyboard);
+    installedSyntheticKeyboard.store(keyboard);
 }
 
 } // namespace vantu

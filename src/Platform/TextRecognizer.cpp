@@ -7,7 +7,7 @@
 namespace vantu {
 
 namespace {
-std::atomic<TextRecognizer*> installed{nullptr};
+std::atomic<TextRecognizer*> installedTextRecognizer{nullptr};
 }
 
 TextRecognizer::~TextRecognizer() = default;
@@ -16,14 +16,14 @@ void TextRecognizer::prepare(const QStringList&) {}
 
 TextRecognizer& TextRecognizer::shared()
 {
-    if (TextRecognizer* recognizer = installed.load())
+    if (TextRecognizer* recognizer = installedTextRecognizer.load())
         return *recognizer;
     return SystemPlatform::textRecognizer();
 }
 
 void TextRecognizer::setShared(TextRecognizer* recognizer)
 {
-    installed.store(recognizer);
+    installedTextRecognizer.store(recognizer);
 }
 
 } // namespace vantu

@@ -7,21 +7,21 @@
 namespace vantu {
 
 namespace {
-std::atomic<WindowCapture*> installed{nullptr};
+std::atomic<WindowCapture*> installedWindowCapture{nullptr};
 }
 
 WindowCapture::~WindowCapture() = default;
 
 WindowCapture& WindowCapture::shared()
 {
-    if (WindowCapture* capture = installed.load())
+    if (WindowCapture* capture = installedWindowCapture.load())
         return *capture;
     return SystemPlatform::windowCapture();
 }
 
 void WindowCapture::setShared(WindowCapture* capture)
 {
-    installed.store(capture);
+    installedWindowCapture.store(capture);
 }
 
 } // namespace vantu

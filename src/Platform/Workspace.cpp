@@ -7,21 +7,21 @@
 namespace vantu {
 
 namespace {
-std::atomic<Workspace*> installed{nullptr};
+std::atomic<Workspace*> installedWorkspace{nullptr};
 }
 
 Workspace::~Workspace() = default;
 
 Workspace& Workspace::shared()
 {
-    if (Workspace* workspace = installed.load())
+    if (Workspace* workspace = installedWorkspace.load())
         return *workspace;
     return SystemPlatform::workspace();
 }
 
 void Workspace::setShared(Workspace* workspace)
 {
-    installed.store(workspace);
+    installedWorkspace.store(workspace);
 }
 
 } // namespace vantu

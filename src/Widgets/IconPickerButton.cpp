@@ -12,7 +12,7 @@ namespace vantu {
 namespace {
 constexpr int buttonSize = 20;
 constexpr int symbolSize = 13;
-constexpr qreal cornerRadius = 4;
+constexpr qreal pickerCornerRadius = 4;
 } // namespace
 
 const QStringList& IconPickerButton::iconNames()
@@ -117,7 +117,7 @@ void IconPickerButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Theme::withOpacity(Theme::primary(palette()), isDown() ? 0.12 : 0.06));
-    painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    painter.drawRoundedRect(QRectF(rect()), pickerCornerRadius, pickerCornerRadius);
     const QRectF symbol((buttonSize - symbolSize) / 2.0, (buttonSize - symbolSize) / 2.0, symbolSize, symbolSize);
     SymbolProvider::paint(painter, symbol, m_currentIcon, Theme::secondary(palette()));
 }

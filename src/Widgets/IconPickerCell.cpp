@@ -11,7 +11,7 @@ namespace vantu {
 namespace {
 constexpr int cellSize = 32;
 constexpr int symbolSize = 15;
-constexpr qreal cornerRadius = 6;
+constexpr qreal cellCornerRadius = 6;
 } // namespace
 
 IconPickerCell::IconPickerCell(const QString& name, bool isCurrent, QWidget* parent)
@@ -39,7 +39,7 @@ void IconPickerCell::paintEvent(QPaintEvent*)
                                     : Theme::withOpacity(Theme::primary(palette()), isDown() ? 0.1 : 0.04);
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    painter.drawRoundedRect(QRectF(rect()), cellCornerRadius, cellCornerRadius);
     const QRectF symbol((cellSize - symbolSize) / 2.0, (cellSize - symbolSize) / 2.0, symbolSize, symbolSize);
     SymbolProvider::paint(painter, symbol, m_name, Theme::primary(palette()));
 }

@@ -20,7 +20,7 @@ constexpr int horizontalPadding = 12;
 constexpr int verticalPadding = 5;
 constexpr int dividerWidth = 1;
 constexpr int dividerHeight = 14;
-constexpr qreal cornerRadius = 6;
+constexpr qreal trackCornerRadius = 6;
 constexpr int animationMilliseconds = 150;
 constexpr double visibleDividerOpacity = 0.3;
 
@@ -168,7 +168,7 @@ void SegmentedPicker::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF track = QRectF(QPointF(0, 0), QSizeF(sizeHint()));
     QPainterPath clip;
-    clip.addRoundedRect(track, cornerRadius, cornerRadius);
+    clip.addRoundedRect(track, trackCornerRadius, trackCornerRadius);
     painter.setClipPath(clip);
     painter.fillRect(track, Theme::withOpacity(Theme::quaternary(palette()), 0.5));
 
