@@ -3,9 +3,14 @@
 
 add_library(vantu_warnings INTERFACE)
 target_compile_options(vantu_warnings INTERFACE
-  -Wall -Wextra -Wshadow -Wconversion -Wsign-conversion -Werror
+  -Wall -Wextra -Wconversion -Wsign-conversion -Werror
   # GCC 12 false positives at -O2 (see the platform notes).
-  -Wno-maybe-uninitialized -Wno-dangling-pointer -Wno-stringop-overflow)
+  -Wno-maybe-uninitialized -Wno-dangling-pointer -Wno-stringop-overflow
+  # In a unity batch (cmake/VantuToolchain.cmake) one file's file-local constants are in scope of the
+  # next file's functions, so shadowing is checked among locals only there (members carry the m_
+  # prefix); and GCC's -Wsubobject-linkage, meant for headers, fires on every source of a batch
+  # (they are all "included") where a coroutine frame holds a type of an anonymous namespace.
+  $<IF:$<BOOL:$<TARGET_PROPERTY:UNITY_BUILD>>,-Wshadow=local;-Wno-subobject-linkage,-Wshadow>)
 target_compile_definitions(vantu_warnings INTERFACE
   QT_NO_KEYWORDS QT_NO_URL_CAST_FROM_STRING
   VANTU_BUNDLE_ID="${VANTU_BUNDLE_ID}" VANTU_VERSION="${PROJECT_VERSION}")
@@ -84,9 +89,6 @@ function(vantu_add_library folder)
   target_precompile_headers(vantu_${lower} PRIVATE <QtCore/QtCore>)
   if(VANTU_UNITY_BUILD)
     set_target_properties(vantu_${lower} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VANTU_UNITY_BATCH_SIZE})
-    # GCC meant this warning for headers: a type with linkage (a coroutine frame) holding a type of
-    # an anonymous namespace. In a unity batch every source is "included", so it fires on sources.
-    target_compile_options(vantu_${lower} PRIVATE -Wno-subobject-linkage)
   endif()
   set(VANTU_LAST_LIBRARY vantu_${lower} PARENT_SCOPE)
 endfunction()

@@ -17,7 +17,7 @@ namespace vantu {
 
 namespace {
 
-QLabel* plainLabel(int pixelSize, QFont::Weight weight, QWidget* parent)
+QLabel* profilePopoverPlainLabel(int pixelSize, QFont::Weight weight, QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
@@ -60,8 +60,8 @@ ProfilePopover::ProfilePopover(AvatarLoader* loader, QWidget* parent) : QWidget(
     header->addWidget(m_avatar, 0, Qt::AlignVCenter);
     auto* names = new QVBoxLayout();
     names->setSpacing(2);
-    m_name = plainLabel(13, QFont::DemiBold, this);
-    m_email = plainLabel(11, QFont::Normal, this);
+    m_name = profilePopoverPlainLabel(13, QFont::DemiBold, this);
+    m_email = profilePopoverPlainLabel(11, QFont::Normal, this);
     names->addWidget(m_name);
     names->addWidget(m_email);
     header->addLayout(names, 1);

@@ -13,10 +13,10 @@ namespace vantu {
 
 namespace {
 constexpr int outerPadding = 20;
-constexpr int horizontalPadding = 8;
-constexpr int verticalPadding = 4;
+constexpr int sidebarMicIndicatorHorizontalPadding = 8;
+constexpr int sidebarMicIndicatorVerticalPadding = 4;
 constexpr int iconSize = 9;
-constexpr int spacing = 5;
+constexpr int sidebarMicIndicatorSpacing = 5;
 } // namespace
 
 SidebarMicIndicator::SidebarMicIndicator(QWidget* parent) : QWidget(parent)
@@ -54,13 +54,13 @@ QFont SidebarMicIndicator::nameFont() const
 QSize SidebarMicIndicator::sizeHint() const
 {
     const QFontMetrics metrics(nameFont());
-    return {2 * (outerPadding + horizontalPadding) + iconSize + spacing + metrics.horizontalAdvance(m_deviceName),
-            std::max(metrics.height(), iconSize) + 2 * verticalPadding};
+    return {2 * (outerPadding + sidebarMicIndicatorHorizontalPadding) + iconSize + sidebarMicIndicatorSpacing + metrics.horizontalAdvance(m_deviceName),
+            std::max(metrics.height(), iconSize) + 2 * sidebarMicIndicatorVerticalPadding};
 }
 
 QSize SidebarMicIndicator::minimumSizeHint() const
 {
-    return {2 * (outerPadding + horizontalPadding) + iconSize, sizeHint().height()};
+    return {2 * (outerPadding + sidebarMicIndicatorHorizontalPadding) + iconSize, sizeHint().height()};
 }
 
 void SidebarMicIndicator::paintEvent(QPaintEvent*)
@@ -70,20 +70,20 @@ void SidebarMicIndicator::paintEvent(QPaintEvent*)
     const QFontMetrics metrics(nameFont());
     // The capsule hugs its content and stays inside the sidebar's padding; a long name is cut at
     // its end.
-    const int available = width() - 2 * (outerPadding + horizontalPadding) - iconSize - spacing;
+    const int available = width() - 2 * (outerPadding + sidebarMicIndicatorHorizontalPadding) - iconSize - sidebarMicIndicatorSpacing;
     const QString shown = metrics.elidedText(m_deviceName, Qt::ElideRight, std::max(0, available));
-    const int contentWidth = iconSize + spacing + metrics.horizontalAdvance(shown);
-    const QRectF capsule(outerPadding, 0, contentWidth + 2 * horizontalPadding, height());
+    const int contentWidth = iconSize + sidebarMicIndicatorSpacing + metrics.horizontalAdvance(shown);
+    const QRectF capsule(outerPadding, 0, contentWidth + 2 * sidebarMicIndicatorHorizontalPadding, height());
     QPainterPath path;
     path.addRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
     painter.fillPath(path, Theme::withOpacity(Theme::primary(palette()), 0.04));
 
     const QColor secondary = Theme::secondary(palette());
-    const qreal left = outerPadding + horizontalPadding;
+    const qreal left = outerPadding + sidebarMicIndicatorHorizontalPadding;
     SymbolProvider::paint(painter, QRectF(left, (height() - iconSize) / 2.0, iconSize, iconSize), symbolName(), secondary);
     painter.setFont(nameFont());
     painter.setPen(secondary);
-    painter.drawText(QRectF(left + iconSize + spacing, 0, metrics.horizontalAdvance(shown) + 1, height()),
+    painter.drawText(QRectF(left + iconSize + sidebarMicIndicatorSpacing, 0, metrics.horizontalAdvance(shown) + 1, height()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }
 

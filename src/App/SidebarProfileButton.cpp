@@ -18,13 +18,13 @@
 namespace vantu {
 
 namespace {
-constexpr int horizontalPadding = 12;
-constexpr int verticalPadding = 10;
+constexpr int sidebarProfileButtonHorizontalPadding = 12;
+constexpr int sidebarProfileButtonVerticalPadding = 10;
 constexpr int avatarSide = 28;
-constexpr int spacing = 8;
+constexpr int sidebarProfileButtonSpacing = 8;
 constexpr int chevronSize = 9;
 
-QFont pixelFont(const QFont& base, int pixelSize, QFont::Weight weight)
+QFont sidebarProfileButtonPixelFont(const QFont& base, int pixelSize, QFont::Weight weight)
 {
     QFont font = base;
     font.setPixelSize(pixelSize);
@@ -120,24 +120,24 @@ void SidebarProfileButton::chooseSignOut()
 
 QSize SidebarProfileButton::sizeHint() const
 {
-    const QFontMetrics nameMetrics(pixelFont(font(), 12, QFont::Medium));
-    const QFontMetrics emailMetrics(pixelFont(font(), 10, QFont::Normal));
+    const QFontMetrics nameMetrics(sidebarProfileButtonPixelFont(font(), 12, QFont::Medium));
+    const QFontMetrics emailMetrics(sidebarProfileButtonPixelFont(font(), 10, QFont::Normal));
     int textHeight = nameMetrics.height();
     if (m_auth.userEmail())
         textHeight += 1 + emailMetrics.height();
-    return {220, std::max(avatarSide, textHeight) + 2 * verticalPadding};
+    return {220, std::max(avatarSide, textHeight) + 2 * sidebarProfileButtonVerticalPadding};
 }
 
 QSize SidebarProfileButton::minimumSizeHint() const
 {
-    return {2 * horizontalPadding + avatarSide + 2 * spacing + chevronSize, sizeHint().height()};
+    return {2 * sidebarProfileButtonHorizontalPadding + avatarSide + 2 * sidebarProfileButtonSpacing + chevronSize, sizeHint().height()};
 }
 
 QRect SidebarProfileButton::textRect() const
 {
-    const int left = horizontalPadding + avatarSide + spacing;
-    const int right = width() - horizontalPadding - chevronSize - spacing;
-    return QRect(left, verticalPadding, std::max(0, right - left), height() - 2 * verticalPadding);
+    const int left = sidebarProfileButtonHorizontalPadding + avatarSide + sidebarProfileButtonSpacing;
+    const int right = width() - sidebarProfileButtonHorizontalPadding - chevronSize - sidebarProfileButtonSpacing;
+    return QRect(left, sidebarProfileButtonVerticalPadding, std::max(0, right - left), height() - 2 * sidebarProfileButtonVerticalPadding);
 }
 
 void SidebarProfileButton::enterEvent(QEnterEvent* event)
@@ -157,7 +157,7 @@ void SidebarProfileButton::leaveEvent(QEvent* event)
 void SidebarProfileButton::resizeEvent(QResizeEvent* event)
 {
     QAbstractButton::resizeEvent(event);
-    m_avatar->move(horizontalPadding, (height() - avatarSide) / 2);
+    m_avatar->move(sidebarProfileButtonHorizontalPadding, (height() - avatarSide) / 2);
 }
 
 void SidebarProfileButton::paintEvent(QPaintEvent*)
@@ -169,8 +169,8 @@ void SidebarProfileButton::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), Theme::withOpacity(primary, 0.06));
 
     const QRect text = textRect();
-    const QFont nameFont = pixelFont(font(), 12, QFont::Medium);
-    const QFont emailFont = pixelFont(font(), 10, QFont::Normal);
+    const QFont nameFont = sidebarProfileButtonPixelFont(font(), 12, QFont::Medium);
+    const QFont emailFont = sidebarProfileButtonPixelFont(font(), 10, QFont::Normal);
     const QFontMetrics nameMetrics(nameFont);
     const QFontMetrics emailMetrics(emailFont);
     const std::optional<QString> email = m_auth.userEmail();
@@ -187,7 +187,7 @@ void SidebarProfileButton::paintEvent(QPaintEvent*)
         painter.drawText(QRect(text.left(), y, text.width(), emailMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                          emailMetrics.elidedText(*email, Qt::ElideMiddle, text.width()));
     }
-    const QRectF chevron(width() - horizontalPadding - chevronSize, (height() - chevronSize) / 2.0, chevronSize,
+    const QRectF chevron(width() - sidebarProfileButtonHorizontalPadding - chevronSize, (height() - chevronSize) / 2.0, chevronSize,
                          chevronSize);
     SymbolProvider::paint(painter, chevron, QStringLiteral("chevron.up"), Theme::tertiary(palette()));
 }

@@ -11,7 +11,7 @@ namespace {
 // About one frame of a 60 Hz display.
 constexpr qint64 frameMs = 16;
 
-qint64 nowMs()
+qint64 progressAnimationNowMs()
 {
     return Clock::shared().now().toMSecsSinceEpoch();
 }
@@ -38,7 +38,7 @@ void ProgressAnimation::animateTo(double target, std::chrono::milliseconds durat
     m_timer->stop();
     m_from = m_value;
     m_to = std::clamp(target, 0.0, 1.0);
-    m_startMs = nowMs();
+    m_startMs = progressAnimationNowMs();
     m_durationMs = duration.count();
     m_curve = curve;
     if (m_durationMs <= 0 || m_from == m_to) {
@@ -61,7 +61,7 @@ void ProgressAnimation::stop()
 
 void ProgressAnimation::step()
 {
-    const qint64 elapsed = nowMs() - m_startMs;
+    const qint64 elapsed = progressAnimationNowMs() - m_startMs;
     if (elapsed >= m_durationMs) {
         setValue(m_to);
         return;

@@ -14,8 +14,8 @@ namespace {
 constexpr int closeDiameter = 22;
 constexpr int closeGlyphSize = 9;
 constexpr int labelPixelSize = 12;
-constexpr int horizontalPadding = 16;
-constexpr int verticalPadding = 6;
+constexpr int promptCardButtonHorizontalPadding = 16;
+constexpr int promptCardButtonVerticalPadding = 6;
 constexpr qreal cornerRadius = 6.0;
 constexpr qreal borderWidth = 0.5;
 constexpr qreal borderOpacity = 0.12;
@@ -65,7 +65,7 @@ QSize PromptCardButton::sizeHint() const
     if (m_style == Style::close)
         return QSize(closeDiameter, closeDiameter);
     const QFontMetrics metrics(labelFont());
-    return QSize(metrics.horizontalAdvance(text()) + 2 * horizontalPadding, metrics.height() + 2 * verticalPadding);
+    return QSize(metrics.horizontalAdvance(text()) + 2 * promptCardButtonHorizontalPadding, metrics.height() + 2 * promptCardButtonVerticalPadding);
 }
 
 QSize PromptCardButton::minimumSizeHint() const

@@ -26,7 +26,7 @@ namespace {
 
 constexpr int rowPaddingH = 8;
 constexpr int rowPaddingV = 5;
-constexpr int rowSpacing = 5;
+constexpr int recordingIndicatorViewRowSpacing = 5;
 constexpr int buttonSide = CapsuleButton::slotSize;
 constexpr int errorPaddingH = 14;
 constexpr int errorPaddingV = 8;
@@ -75,7 +75,7 @@ void boxBlurAlpha(QImage& image, bool horizontal)
     }
 }
 
-QPainterPath capsulePath(const QRectF& rect)
+QPainterPath recordingIndicatorViewCapsulePath(const QRectF& rect)
 {
     QPainterPath path;
     path.addRoundedRect(rect, rect.height() / 2, rect.height() / 2);
@@ -225,7 +225,7 @@ void RecordingIndicatorView::refresh()
     m_errorGlyph = QRect();
     const QFontMetrics textMetrics(textFont(textPixelSize, QFont::Medium));
     const int rowHeight = rowPaddingV + buttonSide + rowPaddingV;
-    const int fixedRowWidth = 2 * rowPaddingH + 2 * buttonSide + 2 * rowSpacing;
+    const int fixedRowWidth = 2 * rowPaddingH + 2 * buttonSide + 2 * recordingIndicatorViewRowSpacing;
     if (recording || processing) {
         // The middle unfolds from nothing to its full width.
         int middleWidth = 0;
@@ -239,7 +239,7 @@ void RecordingIndicatorView::refresh()
         }
         const int capsuleWidth = fixedRowWidth + middleWidth;
         m_capsule = QRect((width() - capsuleWidth) / 2, height() - rowHeight, capsuleWidth, rowHeight);
-        m_middle = QRect(m_capsule.left() + rowPaddingH + buttonSide + rowSpacing,
+        m_middle = QRect(m_capsule.left() + rowPaddingH + buttonSide + recordingIndicatorViewRowSpacing,
                          m_capsule.top() + rowPaddingV, middleWidth, meterHeight);
         layoutButtonRow(m_capsule, middleWidth, m_cancel, m_confirm);
         m_confirm->setInvisible(processing);
@@ -254,7 +254,7 @@ void RecordingIndicatorView::refresh()
         const int capsuleHeight = 2 * rowPaddingV + std::max(buttonSide, middleHeight);
         const int capsuleWidth = fixedRowWidth + middleWidth;
         m_capsule = QRect((width() - capsuleWidth) / 2, height() - capsuleHeight, capsuleWidth, capsuleHeight);
-        m_middle = QRect(m_capsule.left() + rowPaddingH + buttonSide + rowSpacing,
+        m_middle = QRect(m_capsule.left() + rowPaddingH + buttonSide + recordingIndicatorViewRowSpacing,
                          m_capsule.top() + (capsuleHeight - middleHeight) / 2, middleWidth, middleHeight);
         layoutButtonRow(m_capsule, middleWidth, m_close, m_signIn);
         m_meterSlot->hide();
@@ -291,7 +291,7 @@ void RecordingIndicatorView::layoutButtonRow(const QRect& capsule, int middleWid
     const int top = capsule.top() + (capsule.height() - buttonSide) / 2;
     const int leadingLeft = capsule.left() + rowPaddingH;
     leading->setSlotGeometry(QRect(leadingLeft, top, buttonSide, buttonSide));
-    const int trailingLeft = leadingLeft + buttonSide + rowSpacing + middleWidth + rowSpacing;
+    const int trailingLeft = leadingLeft + buttonSide + recordingIndicatorViewRowSpacing + middleWidth + recordingIndicatorViewRowSpacing;
     trailing->setSlotGeometry(QRect(trailingLeft, top, buttonSide, buttonSide));
 }
 
@@ -339,7 +339,7 @@ const QImage& RecordingIndicatorView::shadowFor(const QSize& capsule)
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(capsulePath(QRectF(QPointF(shadowMargin, shadowMargin), QSizeF(capsule))),
+        painter.fillPath(recordingIndicatorViewCapsulePath(QRectF(QPointF(shadowMargin, shadowMargin), QSizeF(capsule))),
                          QColor::fromRgbF(0.0f, 0.0f, 0.0f, static_cast<float>(shadowOpacity)));
     }
     for (int pass = 0; pass < 3; ++pass) {
@@ -361,7 +361,7 @@ void RecordingIndicatorView::paintEvent(QPaintEvent*)
                       shadowFor(m_capsule.size()));
 
     const QRectF capsule = m_capsule;
-    const QPainterPath outline = capsulePath(capsule);
+    const QPainterPath outline = recordingIndicatorViewCapsulePath(capsule);
     const Look look = lookFor(m_kind);
     painter.fillPath(outline, look.fill);
     if (m_shimmer != nullptr)
@@ -369,7 +369,7 @@ void RecordingIndicatorView::paintEvent(QPaintEvent*)
     const double inset = look.borderWidth / 2;
     painter.setPen(QPen(look.border, look.borderWidth));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(capsulePath(capsule.adjusted(inset, inset, -inset, -inset)));
+    painter.drawPath(recordingIndicatorViewCapsulePath(capsule.adjusted(inset, inset, -inset, -inset)));
 
     painter.setFont(textFont(textPixelSize, QFont::Medium));
     if (m_kind == RecordingState::Kind::error) {

@@ -11,7 +11,7 @@ namespace vantu {
 
 namespace {
 
-constexpr std::chrono::milliseconds frameInterval{16};
+constexpr std::chrono::milliseconds shimmerEffectFrameInterval{16};
 
 qint64 nowMilliseconds()
 {
@@ -26,7 +26,7 @@ ShimmerEffect::ShimmerEffect(QObject* parent)
     , m_timer(Clock::shared().createTimer(this))
 {
     connect(m_timer, &Timer::timeout, this, &ShimmerEffect::changed);
-    m_timer->start(frameInterval);
+    m_timer->start(shimmerEffectFrameInterval);
 }
 
 ShimmerEffect::~ShimmerEffect() = default;

@@ -43,7 +43,7 @@ const std::array<int, 512>& permutation()
     return table;
 }
 
-qint64 nowMilliseconds()
+qint64 soundWaveNSViewNowMilliseconds()
 {
     return Clock::shared().now().toMSecsSinceEpoch();
 }
@@ -80,7 +80,7 @@ void SoundWaveNSView::update(float level)
     m_smoothedLevel = wideTarget * factor + m_smoothedLevel * (1.0 - factor);
     m_noiseTime += m_smoothedLevel * 0.12 + 0.06;
 
-    const qint64 now = nowMilliseconds();
+    const qint64 now = soundWaveNSViewNowMilliseconds();
     for (int index = 0; index < barCount; ++index) {
         Bar& bar = m_bars[static_cast<std::size_t>(index)];
         const double height = barHeight(index, centerIndex, m_smoothedLevel);
@@ -134,7 +134,7 @@ QRectF SoundWaveNSView::barRect(int index) const
         return {};
     // A size the bars were not laid out for yet puts them at rest (the layout pass is on its way).
     const double height = size() != m_layoutSize ? minHeight
-                                                 : presentedHeight(m_bars[static_cast<std::size_t>(index)], nowMilliseconds());
+                                                 : presentedHeight(m_bars[static_cast<std::size_t>(index)], soundWaveNSViewNowMilliseconds());
     return QRectF(barX(index), height * -0.5 + this->height() * 0.5, barWidth, height);
 }
 
@@ -151,7 +151,7 @@ bool SoundWaveNSView::isAnimating() const
 {
     if (size() != m_layoutSize)
         return false;
-    const qint64 now = nowMilliseconds();
+    const qint64 now = soundWaveNSViewNowMilliseconds();
     return std::any_of(m_bars.begin(), m_bars.end(),
                        [now](const Bar& bar) {
                            return bar.from != bar.to && bar.durationMs > 0 && now < bar.startMs + bar.durationMs;

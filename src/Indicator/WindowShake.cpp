@@ -16,9 +16,9 @@ namespace {
 // three times each, and back to the start.
 constexpr std::array<double, 8> turningPoints{0.0, -1.0, 1.0, -1.0, 1.0, -1.0, 1.0, 0.0};
 
-constexpr std::chrono::milliseconds frameInterval{16};
+constexpr std::chrono::milliseconds windowShakeFrameInterval{16};
 
-qint64 nowMs()
+qint64 windowShakeNowMs()
 {
     return Clock::shared().now().toMSecsSinceEpoch();
 }
@@ -54,8 +54,8 @@ void WindowShake::start()
     // A shake that is still running has moved the window: the new one swings around the same place.
     if (!m_timer->isActive())
         m_origin = m_window->pos();
-    m_startMs = nowMs();
-    m_timer->start(frameInterval);
+    m_startMs = windowShakeNowMs();
+    m_timer->start(windowShakeFrameInterval);
     advance();
 }
 
@@ -70,7 +70,7 @@ void WindowShake::advance()
         m_timer->stop();
         return;
     }
-    const double progress = double(nowMs() - m_startMs) / double(duration.count());
+    const double progress = double(windowShakeNowMs() - m_startMs) / double(duration.count());
     const int offset = static_cast<int>(std::lround(offsetAt(progress, m_window->width())));
     m_window->move(m_origin.x() + offset, m_window->y());
     if (progress >= 1.0)

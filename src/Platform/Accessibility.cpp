@@ -7,7 +7,7 @@
 namespace vantu {
 
 namespace {
-std::atomic<Accessibility*> installed{nullptr};
+std::atomic<Accessibility*> accessibilityInstalled{nullptr};
 }
 
 AccessibleElement::~AccessibleElement() = default;
@@ -15,14 +15,14 @@ Accessibility::~Accessibility() = default;
 
 Accessibility& Accessibility::shared()
 {
-    if (Accessibility* accessibility = installed.load())
+    if (Accessibility* accessibility = accessibilityInstalled.load())
         return *accessibility;
     return SystemPlatform::accessibility();
 }
 
 void Accessibility::setShared(Accessibility* accessibility)
 {
-    installed.store(accessibility);
+    accessibilityInstalled.store(accessibility);
 }
 
 } // namespace vantu

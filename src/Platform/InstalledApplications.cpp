@@ -7,21 +7,21 @@
 namespace vantu {
 
 namespace {
-std::atomic<InstalledApplications*> installed{nullptr};
+std::atomic<InstalledApplications*> installedApplicationsInstalled{nullptr};
 }
 
 InstalledApplications::~InstalledApplications() = default;
 
 InstalledApplications& InstalledApplications::shared()
 {
-    if (InstalledApplications* applications = installed.load())
+    if (InstalledApplications* applications = installedApplicationsInstalled.load())
         return *applications;
     return SystemPlatform::installedApplications();
 }
 
 void InstalledApplications::setShared(InstalledApplications* applications)
 {
-    installed.store(applications);
+    installedApplicationsInstalled.store(applications);
 }
 
 } // namespace vantu

@@ -25,8 +25,8 @@ namespace vantu {
 
 namespace {
 
-constexpr int titlePixelSize = 17;
-constexpr int messagePixelSize = 13;
+constexpr int updateDialogViewTitlePixelSize = 17;
+constexpr int updateDialogViewMessagePixelSize = 13;
 constexpr int errorPixelSize = 12;
 constexpr int closeSide = 28;
 constexpr int closeInset = 12;
@@ -65,7 +65,7 @@ UpdateDialogView::UpdateDialogView(UpdateManager& updates, QString runningVersio
     column->addLayout(buttons);
 
     m_title->setTextFormat(Qt::PlainText);
-    m_title->setFont(Theme::font(font(), titlePixelSize, QFont::DemiBold));
+    m_title->setFont(Theme::font(font(), updateDialogViewTitlePixelSize, QFont::DemiBold));
     m_message->setTextFormat(Qt::PlainText);
     auto* spinnerLayout = new QHBoxLayout(m_spinnerRow);
     spinnerLayout->setContentsMargins(0, 0, 0, 0);
@@ -141,7 +141,7 @@ void UpdateDialogView::showState()
     int spacing = 6;
     bool spinner = false;
     int spinnerLift = 0;
-    int messageSize = messagePixelSize;
+    int messageSize = updateDialogViewMessagePixelSize;
     switch (kind) {
     case Kind::idle: break;
     case Kind::checking:

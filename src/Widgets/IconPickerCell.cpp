@@ -10,7 +10,7 @@ namespace vantu {
 
 namespace {
 constexpr int cellSize = 32;
-constexpr int symbolSize = 15;
+constexpr int iconPickerCellSymbolSize = 15;
 constexpr qreal cellCornerRadius = 6;
 } // namespace
 
@@ -40,7 +40,7 @@ void IconPickerCell::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(rect()), cellCornerRadius, cellCornerRadius);
-    const QRectF symbol((cellSize - symbolSize) / 2.0, (cellSize - symbolSize) / 2.0, symbolSize, symbolSize);
+    const QRectF symbol((cellSize - iconPickerCellSymbolSize) / 2.0, (cellSize - iconPickerCellSymbolSize) / 2.0, iconPickerCellSymbolSize, iconPickerCellSymbolSize);
     SymbolProvider::paint(painter, symbol, m_name, Theme::primary(palette()));
 }
 

@@ -33,7 +33,7 @@ public:
     // `color` with its opacity multiplied by `opacity`.
     static QColor withOpacity(QColor color, double opacity);
 
-    // `base` at a size in pixels (the specification's points) and a weight.
+    // `base` at a size in pixels and a weight.
     static QFont font(QFont base, int pixelSize, QFont::Weight weight = QFont::Normal);
     // `color` as a style sheet writes it: "rgba(7, 153, 255, 0.500)".
     static QString styleSheetColor(const QColor& color);

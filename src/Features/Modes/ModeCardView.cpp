@@ -27,7 +27,7 @@ namespace vantu {
 namespace {
 
 constexpr int maximumAppIcons = 3;
-constexpr int symbolSize = 14;
+constexpr int modeCardViewSymbolSize = 14;
 constexpr int countSize = 10;
 constexpr int letterSize = 13;
 constexpr qreal tileCornerRadius = 6;
@@ -280,8 +280,8 @@ void ModeCardView::paintEvent(QPaintEvent*)
     const QColor tileFill = Theme::withOpacity(primary, tileFillOpacity);
     const QColor secondary = Theme::secondary(palette());
     const QRectF first(tile.left(), tile.top(), tileSide, tileSide);
-    const QRectF symbolRect(first.center().x() - symbolSize / 2.0, first.center().y() - symbolSize / 2.0, symbolSize,
-                            symbolSize);
+    const QRectF symbolRect(first.center().x() - modeCardViewSymbolSize / 2.0, first.center().y() - modeCardViewSymbolSize / 2.0, modeCardViewSymbolSize,
+                            modeCardViewSymbolSize);
     switch (m_tile.kind) {
     case Tile::apps: {
         QRectF slot = first;

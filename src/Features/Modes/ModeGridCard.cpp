@@ -10,15 +10,15 @@ namespace vantu {
 
 namespace {
 
-constexpr int nameSize = 13;
+constexpr int modeGridCardNameSize = 13;
 constexpr int summarySize = 11;
 constexpr int tileTextSpacing = 10;
-constexpr int textSpacing = 3;
-constexpr double fillOpacity = 0.03;
-constexpr double hoveredFillOpacity = 0.06;
-constexpr double borderOpacity = 0.06;
+constexpr int modeGridCardTextSpacing = 3;
+constexpr double modeGridCardFillOpacity = 0.03;
+constexpr double modeGridCardHoveredFillOpacity = 0.06;
+constexpr double modeGridCardBorderOpacity = 0.06;
 constexpr double hoveredBorderOpacity = 0.12;
-constexpr qreal borderWidth = 0.5;
+constexpr qreal modeGridCardBorderWidth = 0.5;
 constexpr qreal accentBorderWidth = 1.5;
 
 } // namespace
@@ -32,7 +32,7 @@ ModeGridCard::ModeGridCard(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     HoverCursor::pointingHandCursor(this);
-    m_name->setFont(Theme::font(font(), nameSize, QFont::Medium));
+    m_name->setFont(Theme::font(font(), modeGridCardNameSize, QFont::Medium));
     m_summary->setFont(Theme::font(font(), summarySize));
     for (ElidedLabel* label : {m_name, m_summary}) {
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -44,7 +44,7 @@ ModeGridCard::ModeGridCard(QWidget* parent)
 
 int ModeGridCard::contentHeight() const
 {
-    return tileSide + tileTextSpacing + m_name->sizeHint().height() + textSpacing + m_summary->sizeHint().height();
+    return tileSide + tileTextSpacing + m_name->sizeHint().height() + modeGridCardTextSpacing + m_summary->sizeHint().height();
 }
 
 int ModeGridCard::tileTop() const
@@ -74,13 +74,13 @@ QPainterPath ModeGridCard::cardShape(qreal lineWidth) const
 void ModeGridCard::paintFrame(QPainter& painter, std::optional<QColor> accentBorder) const
 {
     const QColor primary = Theme::primary(palette());
-    painter.fillPath(cardShape(0), Theme::withOpacity(primary, m_hovered ? hoveredFillOpacity : fillOpacity));
+    painter.fillPath(cardShape(0), Theme::withOpacity(primary, m_hovered ? modeGridCardHoveredFillOpacity : modeGridCardFillOpacity));
     if (accentBorder) {
         painter.strokePath(cardShape(accentBorderWidth), QPen(*accentBorder, accentBorderWidth));
         return;
     }
-    painter.strokePath(cardShape(borderWidth),
-                       QPen(Theme::withOpacity(primary, m_hovered ? hoveredBorderOpacity : borderOpacity), borderWidth));
+    painter.strokePath(cardShape(modeGridCardBorderWidth),
+                       QPen(Theme::withOpacity(primary, m_hovered ? hoveredBorderOpacity : modeGridCardBorderOpacity), modeGridCardBorderWidth));
 }
 
 void ModeGridCard::setHovered(bool hovered)
@@ -110,7 +110,7 @@ void ModeGridCard::resizeEvent(QResizeEvent* event)
     const int textWidth = std::max(0, width() - 2 * padding);
     const int nameTop = tileTop() + tileSide + tileTextSpacing;
     m_name->setGeometry(padding, nameTop, textWidth, m_name->sizeHint().height());
-    m_summary->setGeometry(padding, nameTop + m_name->height() + textSpacing, textWidth,
+    m_summary->setGeometry(padding, nameTop + m_name->height() + modeGridCardTextSpacing, textWidth,
                            m_summary->sizeHint().height());
 }
 

@@ -10,7 +10,7 @@ namespace vantu {
 
 namespace {
 
-constexpr int symbolSize = 10;
+constexpr int modeSheetCloseButtonSymbolSize = 10;
 constexpr double circleOpacity = 0.06;
 
 } // namespace
@@ -31,7 +31,7 @@ void ModeSheetCloseButton::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(Theme::withOpacity(Theme::primary(palette()), isDown() ? 2 * circleOpacity : circleOpacity));
     painter.drawEllipse(QRectF(rect()));
-    const QRectF symbol((width() - symbolSize) / 2.0, (height() - symbolSize) / 2.0, symbolSize, symbolSize);
+    const QRectF symbol((width() - modeSheetCloseButtonSymbolSize) / 2.0, (height() - modeSheetCloseButtonSymbolSize) / 2.0, modeSheetCloseButtonSymbolSize, modeSheetCloseButtonSymbolSize);
     SymbolProvider::paint(painter, symbol, QStringLiteral("xmark"), Theme::secondary(palette()));
 }
 

@@ -15,7 +15,7 @@ namespace vantu {
 namespace {
 
 constexpr int sectionSpacing = 6;
-constexpr double dividerOpacity = 0.1 * 0.4;
+constexpr double modeSheetPageDividerOpacity = 0.1 * 0.4;
 
 } // namespace
 
@@ -97,7 +97,7 @@ void ModeSheetPage::applyLook()
 {
     for (const auto& [label, key] : std::as_const(m_sectionTitles))
         setTextColor(label, Theme::secondary(palette()));
-    const QColor divider = Theme::withOpacity(Theme::primary(palette()), dividerOpacity);
+    const QColor divider = Theme::withOpacity(Theme::primary(palette()), modeSheetPageDividerOpacity);
     for (QWidget* line : std::as_const(m_dividers)) {
         QPalette linePalette = line->palette();
         linePalette.setColor(QPalette::Window, divider);

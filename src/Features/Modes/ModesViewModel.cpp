@@ -19,7 +19,7 @@ namespace vantu {
 namespace {
 
 // A record a screen still holds after its row was deleted (or one that never had a row).
-bool isGone(const PersistentModel* object)
+bool modesViewModelIsGone(const PersistentModel* object)
 {
     return !object || object->isRemoved() || !object->modelContext();
 }
@@ -153,7 +153,7 @@ QUuid ModesViewModel::createCustomMode(const QString& name, ModelContext& contex
 void ModesViewModel::addAppBinding(const QString& bundleID, const QString& displayName,
                                    const std::shared_ptr<DictationMode>& mode, ModelContext& context)
 {
-    if (isGone(mode.get()))
+    if (modesViewModelIsGone(mode.get()))
         return;
     for (const auto& existing : mode->appBindings()) {
         if (canonicallyEqual(existing->bundleID(), bundleID))
@@ -170,7 +170,7 @@ void ModesViewModel::addAppBinding(const QString& bundleID, const QString& displ
 void ModesViewModel::addURLPattern(const QString& typed, const std::shared_ptr<DictationMode>& mode,
                                    ModelContext& context)
 {
-    if (isGone(mode.get()))
+    if (modesViewModelIsGone(mode.get()))
         return;
     const QString pattern = typed.trimmed().toLower();
     if (pattern.isEmpty())
@@ -202,7 +202,7 @@ void ModesViewModel::removeBinding(const std::shared_ptr<PersistentModel>& bindi
                                    const std::shared_ptr<DictationMode>& former, ModelContext& context)
 {
     // A binding goes with its mode, also while that deletion is unsaved.
-    if (isGone(binding.get()) || (former && isGone(former.get())))
+    if (modesViewModelIsGone(binding.get()) || (former && modesViewModelIsGone(former.get())))
         return;
     context.remove(binding);
     // The mode's wire record lists its bindings: losing one is a change of the mode.
@@ -217,7 +217,7 @@ void ModesViewModel::removeBinding(const std::shared_ptr<PersistentModel>& bindi
 
 void ModesViewModel::touch(const std::shared_ptr<DictationMode>& mode)
 {
-    if (isGone(mode.get()))
+    if (modesViewModelIsGone(mode.get()))
         return;
     mode->setUpdatedAt(Clock::shared().now());
     m_sync.markModeDirty(mode->id());
@@ -225,7 +225,7 @@ void ModesViewModel::touch(const std::shared_ptr<DictationMode>& mode)
 
 void ModesViewModel::setDefault(const std::shared_ptr<DictationMode>& mode, ModelContext& context)
 {
-    if (isGone(mode.get()))
+    if (modesViewModelIsGone(mode.get()))
         return;
     const std::optional<Modes> modes = fetchAllModes(context);
     if (!modes)
@@ -245,7 +245,7 @@ void ModesViewModel::setDefault(const std::shared_ptr<DictationMode>& mode, Mode
 
 void ModesViewModel::toggleEnabled(const std::shared_ptr<DictationMode>& mode)
 {
-    if (isGone(mode.get()))
+    if (modesViewModelIsGone(mode.get()))
         return;
     mode->setIsEnabled(!mode->isEnabled());
     mode->setUpdatedAt(Clock::shared().now());
@@ -260,7 +260,7 @@ void ModesViewModel::reorder(const std::shared_ptr<DictationMode>& dragged, cons
     // A live list can still hold a mode whose row is gone; it takes no place and gets no mark.
     Modes list;
     for (const auto& mode : modes) {
-        if (!isGone(mode.get()))
+        if (!modesViewModelIsGone(mode.get()))
             list.append(mode);
     }
     std::stable_sort(list.begin(), list.end(),
@@ -290,7 +290,7 @@ void ModesViewModel::reorder(const std::shared_ptr<DictationMode>& dragged, cons
 
 void ModesViewModel::deleteMode(const std::shared_ptr<DictationMode>& mode, ModelContext& context)
 {
-    if (isGone(mode.get()))
+    if (modesViewModelIsGone(mode.get()))
         return;
     const QUuid id = mode->id();
     context.remove(mode);

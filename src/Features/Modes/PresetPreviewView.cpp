@@ -19,7 +19,7 @@ namespace vantu {
 
 namespace {
 
-constexpr int chipSpacing = 8;
+constexpr int presetPreviewViewChipSpacing = 8;
 constexpr double instructionsOpacity = 0.8;
 
 const QMargins valuePadding(10, 8, 10, 8);
@@ -101,7 +101,7 @@ QWidget* PresetPreviewView::buildBody()
         apps = m_appHint;
     } else {
         apps = new QWidget;
-        auto* flow = new FlowLayout(chipSpacing, apps);
+        auto* flow = new FlowLayout(presetPreviewViewChipSpacing, apps);
         flow->setContentsMargins(0, 0, 0, 0);
         for (const ModePreset::DefaultApp& app : defaultApps) {
             const std::optional<QPixmap> icon = InstalledApp::appIcon(app.bundleID, devicePixelRatioF());
@@ -121,7 +121,7 @@ QWidget* PresetPreviewView::buildBody()
         urls = m_urlHint;
     } else {
         urls = new QWidget;
-        auto* flow = new FlowLayout(chipSpacing, urls);
+        auto* flow = new FlowLayout(presetPreviewViewChipSpacing, urls);
         flow->setContentsMargins(0, 0, 0, 0);
         for (const QString& pattern : patterns) {
             auto* chip = new BindingChip(QIcon(), QStringLiteral("globe"), pattern, {}, urls);

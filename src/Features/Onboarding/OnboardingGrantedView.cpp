@@ -14,7 +14,7 @@ namespace vantu {
 
 namespace {
 
-constexpr int checkSide = 16;
+constexpr int onboardingGrantedViewCheckSide = 16;
 constexpr int textPixelSize = 13;
 constexpr int spacing = 8;
 
@@ -66,8 +66,8 @@ QFont OnboardingGrantedView::textFont() const
 QSize OnboardingGrantedView::sizeHint() const
 {
     const QFontMetrics metrics(textFont());
-    return QSize(checkSide + spacing + metrics.horizontalAdvance(localized("已完成")),
-                 std::max(checkSide, metrics.height()));
+    return QSize(onboardingGrantedViewCheckSide + spacing + metrics.horizontalAdvance(localized("已完成")),
+                 std::max(onboardingGrantedViewCheckSide, metrics.height()));
 }
 
 QSize OnboardingGrantedView::minimumSizeHint() const
@@ -93,7 +93,7 @@ void OnboardingGrantedView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF check(0, (height() - checkSide) / 2.0, checkSide, checkSide);
+    const QRectF check(0, (height() - onboardingGrantedViewCheckSide) / 2.0, onboardingGrantedViewCheckSide, onboardingGrantedViewCheckSide);
     if (checkOpacity() > 0.0 && checkScale() > 0.0) {
         painter.save();
         painter.setOpacity(checkOpacity());
@@ -107,7 +107,7 @@ void OnboardingGrantedView::paintEvent(QPaintEvent*)
         painter.setOpacity(textOpacity());
         painter.setFont(textFont());
         painter.setPen(OnboardingColors::twoWay(palette(), 0.5, 0.4));
-        painter.drawText(QRectF(checkSide + spacing, 0, width() - checkSide - spacing, height()),
+        painter.drawText(QRectF(onboardingGrantedViewCheckSide + spacing, 0, width() - onboardingGrantedViewCheckSide - spacing, height()),
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, localized("已完成"));
     }
 }

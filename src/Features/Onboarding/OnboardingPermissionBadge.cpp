@@ -19,7 +19,7 @@ namespace vantu {
 namespace {
 
 constexpr int padding = 12;
-constexpr int symbolSide = 14;
+constexpr int onboardingPermissionBadgeSymbolSide = 14;
 constexpr qreal cornerRadius = 8;
 
 QFont sizedFont(QFont font, int pixelSize, QFont::Weight weight)
@@ -45,7 +45,7 @@ OnboardingPermissionBadge::OnboardingPermissionBadge(const QString& title, const
 
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    m_symbol->setFixedSize(symbolSide, symbolSide);
+    m_symbol->setFixedSize(onboardingPermissionBadgeSymbolSide, onboardingPermissionBadgeSymbolSide);
     m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setFont(sizedFont(font(), 12, QFont::DemiBold));
     // One line at its natural width: the card never gets narrower than its title.
@@ -111,7 +111,7 @@ void OnboardingPermissionBadge::applyLook()
 {
     const QColor state = stateColor();
     m_symbol->setPixmap(SymbolProvider::pixmap(
-        m_granted ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("exclamationmark.triangle.fill"), symbolSide,
+        m_granted ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("exclamationmark.triangle.fill"), onboardingPermissionBadgeSymbolSide,
         state, devicePixelRatioF()));
     OnboardingColors::setTextColor(m_titleLabel, Theme::isDark(palette()) ? QColor(Qt::white) : OnboardingColors::grey(0.1));
     OnboardingColors::setTextColor(m_subtitleLabel, Theme::withOpacity(state, 0.85));

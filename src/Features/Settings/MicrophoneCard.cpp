@@ -20,8 +20,8 @@ namespace {
 
 constexpr int symbolSide = 20;   // the title-3 font
 constexpr int titleSize = 13;  // the body font
-constexpr int captionSize = 10;
-constexpr qreal cornerRadius = 8;
+constexpr int microphoneCardCaptionSize = 10;
+constexpr qreal microphoneCardCornerRadius = 8;
 constexpr qreal ringWidth = 1.5;
 
 } // namespace
@@ -47,7 +47,7 @@ MicrophoneCard::MicrophoneCard(Values values, QWidget* parent)
     m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setFont(SettingsStyle::sizedFont(font(), titleSize));
     m_subtitleLabel->setTextFormat(Qt::PlainText);
-    m_subtitleLabel->setFont(SettingsStyle::sizedFont(font(), captionSize));
+    m_subtitleLabel->setFont(SettingsStyle::sizedFont(font(), microphoneCardCaptionSize));
     texts->addWidget(m_titleLabel);
     texts->addWidget(m_subtitleLabel);
     row->addLayout(texts, 1);
@@ -131,7 +131,7 @@ void MicrophoneCard::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     const qreal inset = ringWidth / 2;
-    shape.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), cornerRadius, cornerRadius);
+    shape.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), microphoneCardCornerRadius, microphoneCardCornerRadius);
     painter.fillPath(shape, Color::brandAccentTint());
     painter.strokePath(shape, QPen(Color::brandAccentMuted(), ringWidth));
 }

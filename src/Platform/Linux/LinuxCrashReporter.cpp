@@ -30,21 +30,27 @@ VANTU_LOGGING_CATEGORY(lcCrashReporter, "CrashReporter")
 namespace vantu {
 
 // Text that the signal handler may read at any moment: writers (under the reporter's mutex) make
-// `sequence` odd while they copy, the handler skips a text whose sequence is odd or changed.
+// `sequence` odd while they copy, the handler skips a text whose sequence is odd or changed. The
+// handler may read the bytes while a writer changes them (it then discards what it read), so every
+// byte is accessed atomically: release stores and acquire loads keep the copy inside the odd/even
+// window without standalone fences, which is also what ThreadSanitizer can follow.
 template <std::size_t N>
 struct SignalText {
+    using Byte = std::atomic_ref<char>;
+    static_assert(Byte::is_always_lock_free, "the signal handler needs lock-free byte access");
+
     std::atomic<std::uint32_t> sequence{0};
     std::atomic<std::uint32_t> length{0};
-    char text[N];
+    mutable char text[N];
 
     void store(const QByteArray& bytes)
     {
         const std::uint32_t before = sequence.load(std::memory_order_relaxed);
         sequence.store(before + 1, std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_release);
         const std::size_t count = std::min<std::size_t>(std::size_t(bytes.size()), N);
-        std::memcpy(text, bytes.constData(), count);
-        length.store(std::uint32_t(count), std::memory_order_relaxed);
+        for (std::size_t i = 0; i < count; ++i)
+            Byte(text[i]).store(bytes.at(qsizetype(i)), std::memory_order_release);
+        length.store(std::uint32_t(count), std::memory_order_release);
         sequence.store(before + 2, std::memory_order_release);
     }
 
@@ -55,9 +61,9 @@ struct SignalText {
             const std::uint32_t before = sequence.load(std::memory_order_acquire);
             if (before & 1u)
                 continue;
-            const std::size_t count = std::min<std::size_t>(length.load(std::memory_order_relaxed), N);
-            std::memcpy(out, text, count);
-            std::atomic_thread_fence(std::memory_order_acquire);
+            const std::size_t count = std::min<std::size_t>(length.load(std::memory_order_acquire), N);
+            for (std::size_t i = 0; i < count; ++i)
+                out[i] = Byte(text[i]).load(std::memory_order_acquire);
             if (sequence.load(std::memory_order_relaxed) == before)
                 return count;
         }
