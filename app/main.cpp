@@ -2,10 +2,12 @@
 #include "Foundation/AppInfo.h"
 #include "Models/StoreStartup.h"
 #include "Platform/CrashReporter.h"
+#include "Platform/InstanceLock.h"
 #include "Platform/ProcessExit.h"
 #include "Platform/SecretStore.h"
 #include "Platform/TerminationSignals.h"
 #include "Platform/UrlSchemeHandoff.h"
+#include "Service/AuthManager.h"
 #include "Service/KeychainManager.h"
 
 #include <QApplication>
@@ -14,6 +16,7 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -116,6 +119,35 @@ bool hasKeyring()
     return probe.status != vantu::SecretStore::unavailable;
 }
 
+// A second start: hands this start's addresses (or, with none, the request to show the main
+// window) to the running instance. 0 when it took them; otherwise 1, with one line on stderr.
+int handOverToRunningInstance(const QStringList& addresses)
+{
+    using vantu::UrlSchemeHandoff;
+    using Outcome = UrlSchemeHandoff::Delivery::Outcome;
+    const QStringList lines = addresses.isEmpty() ? QStringList{UrlSchemeHandoff::showRequest} : addresses;
+    const auto limit = std::chrono::duration_cast<std::chrono::seconds>(UrlSchemeHandoff::handOverLimit);
+    for (const QString& line : lines) {
+        const UrlSchemeHandoff::Delivery delivery =
+            UrlSchemeHandoff::handOver(line, vantu::AuthManager::urlScheme());
+        switch (delivery.outcome) {
+        case Outcome::delivered:
+            continue;
+        case Outcome::refused:
+            QTextStream(stderr) << "Vantu: the running Vantu refuses this "
+                                << (line == UrlSchemeHandoff::showRequest ? "request" : "address")
+                                << (delivery.reason.isEmpty() ? QString() : QStringLiteral(": ") + delivery.reason)
+                                << '\n';
+            return 1;
+        case Outcome::noAnswer:
+            QTextStream(stderr) << "Vantu: the running Vantu did not answer within " << limit.count()
+                                << " s; nothing was handed over\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -132,22 +164,41 @@ int main(int argc, char* argv[])
         return 0;
     }
 
-    // Started by the copy this update replaces: it is quitting, and must be gone before the
-    // single-instance check below, or this start would only hand over to it.
-    if (previousCopy > 0 && !vantu::ProcessExit::waitFor(previousCopy, std::chrono::seconds(15)))
-        QTextStream(stderr) << "Vantu: the previous copy (" << previousCopy << ") is still running\n";
-
-    // Another Vantu runs: it gets this start's addresses (and shows no window for them), or, with
-    // none, the request to show its main window; this process leaves at once.
-    {
-        QCoreApplication handoffApp(argc, argv);
-        if (addresses.isEmpty()) {
-            if (vantu::UrlSchemeHandoff::sendShowRequest())
-                return 0;
-        } else if (vantu::UrlSchemeHandoff::sendToRunningInstance(addresses.first())) {
-            for (qsizetype i = 1; i < addresses.size(); ++i)
-                vantu::UrlSchemeHandoff::sendToRunningInstance(addresses.at(i));
-            return 0;
+    // One process per session is the running Vantu: the holder of the instance lock, taken before
+    // anything else starts. Every other start only hands over and leaves, whatever the hand-off's
+    // outcome; it never starts a service.
+    auto instanceLock = std::make_unique<vantu::InstanceLock>();
+    if (previousCopy > 0) {
+        // Started by the copy this update replaces: it is quitting, and this start becomes the
+        // running Vantu once it is gone, instead of handing over to it.
+        constexpr auto limit = std::chrono::seconds(15);
+        const auto start = std::chrono::steady_clock::now();
+        const bool ended = vantu::ProcessExit::waitFor(previousCopy, limit);
+        const auto left = std::max(std::chrono::milliseconds(0),
+                                   std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       limit - (std::chrono::steady_clock::now() - start)));
+        const vantu::InstanceLock::Result locked =
+            ended ? instanceLock->lockWithin(left) : vantu::InstanceLock::Result::held;
+        if (locked == vantu::InstanceLock::Result::failed) {
+            QTextStream(stderr) << "Vantu: " << instanceLock->errorString() << '\n';
+            return 1;
+        }
+        if (locked != vantu::InstanceLock::Result::acquired) {
+            QTextStream(stderr) << "Vantu: the previous copy (" << previousCopy << ") still runs after "
+                                << limit.count() << " s; this start ends\n";
+            return 1;
+        }
+    } else {
+        switch (instanceLock->tryLock()) {
+        case vantu::InstanceLock::Result::acquired:
+            break;
+        case vantu::InstanceLock::Result::held: {
+            QCoreApplication handoffApp(argc, argv);
+            return handOverToRunningInstance(addresses);
+        }
+        case vantu::InstanceLock::Result::failed:
+            QTextStream(stderr) << "Vantu: " << instanceLock->errorString() << '\n';
+            return 1;
         }
     }
 
@@ -176,7 +227,7 @@ int main(int argc, char* argv[])
     }
 
     // Everything is put together here; a store that cannot be opened ends the process inside.
-    vantu::VantuApp app;
+    vantu::VantuApp app(std::move(instanceLock));
     // Ctrl+C in a terminal and the session's SIGTERM quit as the menu does.
     vantu::TerminationSignals::install([&app] { app.quit(); });
     app.launch(addresses);

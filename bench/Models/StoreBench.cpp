@@ -1,12 +1,14 @@
 // The store's hot paths: writing history records in batches, the history screen's newest page with
-// a case- and diacritic-insensitive search, and counting.
+// a case- and diacritic-insensitive search, counting, and the integrity check a start-up would pay.
 //   build/bench/Models/bench_models_StoreBench
 #include "Models/DictationRecord.h"
 #include "Models/ModelContainer.h"
 #include "Models/ModelContext.h"
+#include "Models/SqliteConnection.h"
 #include "Models/VantuSchema.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -117,6 +119,24 @@ void BM_Count(benchmark::State& state)
     state.counters["rows"] = count;
 }
 BENCHMARK(BM_Count)->Unit(benchmark::kMillisecond);
+
+// `PRAGMA quick_check` over the whole 100,000-record store on a fresh read-only connection, as a
+// start-up would run it before handing the store out (the file is in the page cache, as it is
+// right after the previous run). Counted against the start-up goal (ready ≤ 300 ms).
+void BM_QuickCheckAtOpen(benchmark::State& state)
+{
+    const QString path = filledStore().container->filePath();
+    filledStore().container->mainContext().save();
+    QString verdict;
+    for (auto _ : state) {
+        SqliteConnection connection(path, SqliteConnection::Access::readOnly);
+        SqliteStatement check = connection.prepare(QStringLiteral("PRAGMA quick_check"));
+        verdict = check.step() ? check.text(0) : QString();
+    }
+    state.counters["ok"] = verdict == QLatin1String("ok") ? 1 : 0;
+    state.counters["MiB"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_QuickCheckAtOpen)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1232,5 +1232,21 @@ Speak → AI polishes → Text is inserted</translation>
         <source></source>
         <translation>Cannot install the update: %1</translation>
     </message>
+    <message id="要以 %1 登入 Vantu 嗎？">
+        <source></source>
+        <translation>Sign in to Vantu as %1?</translation>
+    </message>
+    <message id="要完成 Vantu 的登入嗎？請只在您剛剛於瀏覽器中登入時才繼續。">
+        <source></source>
+        <translation>Finish signing in to Vantu? Only continue if you just signed in in your browser.</translation>
+    </message>
+    <message id="這份資料由較新版本的 Vantu 寫入，此版本無法開啟。資料維持原狀，請改用較新版本的 Vantu。">
+        <source></source>
+        <translation>This data was written by a newer version of Vantu, and this version cannot open it. It is left as it is; please use the newer version of Vantu.</translation>
+    </message>
+    <message id="歷史記錄資料庫已損毀，已移至「%1」保存。Vantu 將以新的資料庫啟動。">
+        <source></source>
+        <translation>The history store was damaged and has been set aside as “%1”. Vantu starts with a fresh store.</translation>
+    </message>
 </context>
 </TS>

@@ -1232,5 +1232,21 @@
         <source></source>
         <translation>アップデートをインストールできません：%1</translation>
     </message>
+    <message id="要以 %1 登入 Vantu 嗎？">
+        <source></source>
+        <translation>%1 として Vantu にサインインしますか？</translation>
+    </message>
+    <message id="要完成 Vantu 的登入嗎？請只在您剛剛於瀏覽器中登入時才繼續。">
+        <source></source>
+        <translation>Vantu へのサインインを完了しますか？ブラウザでサインインした直後の場合にのみ続行してください。</translation>
+    </message>
+    <message id="這份資料由較新版本的 Vantu 寫入，此版本無法開啟。資料維持原狀，請改用較新版本的 Vantu。">
+        <source></source>
+        <translation>このデータは新しいバージョンの Vantu で書き込まれたため、このバージョンでは開けません。データはそのまま残しています。新しいバージョンの Vantu をお使いください。</translation>
+    </message>
+    <message id="歷史記錄資料庫已損毀，已移至「%1」保存。Vantu 將以新的資料庫啟動。">
+        <source></source>
+        <translation>履歴データベースが破損していたため、「%1」として退避しました。Vantu は新しいデータベースで起動します。</translation>
+    </message>
 </context>
 </TS>

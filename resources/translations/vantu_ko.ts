@@ -1232,5 +1232,21 @@
         <source></source>
         <translation>업데이트를 설치할 수 없습니다: %1</translation>
     </message>
+    <message id="要以 %1 登入 Vantu 嗎？">
+        <source></source>
+        <translation>%1(으)로 Vantu에 로그인하시겠습니까?</translation>
+    </message>
+    <message id="要完成 Vantu 的登入嗎？請只在您剛剛於瀏覽器中登入時才繼續。">
+        <source></source>
+        <translation>Vantu 로그인을 완료하시겠습니까? 방금 브라우저에서 로그인한 경우에만 계속하세요.</translation>
+    </message>
+    <message id="這份資料由較新版本的 Vantu 寫入，此版本無法開啟。資料維持原狀，請改用較新版本的 Vantu。">
+        <source></source>
+        <translation>이 데이터는 최신 버전의 Vantu에서 기록되어 이 버전에서는 열 수 없습니다. 데이터는 그대로 유지됩니다. 최신 버전의 Vantu를 사용하세요.</translation>
+    </message>
+    <message id="歷史記錄資料庫已損毀，已移至「%1」保存。Vantu 將以新的資料庫啟動。">
+        <source></source>
+        <translation>기록 데이터베이스가 손상되어 “%1”(으)로 따로 보관했습니다. Vantu는 새 데이터베이스로 시작합니다.</translation>
+    </message>
 </context>
 </TS>

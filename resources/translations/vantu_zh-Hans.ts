@@ -1232,5 +1232,21 @@
         <source></source>
         <translation>无法安装更新：%1</translation>
     </message>
+    <message id="要以 %1 登入 Vantu 嗎？">
+        <source></source>
+        <translation>要以 %1 登录 Vantu 吗？</translation>
+    </message>
+    <message id="要完成 Vantu 的登入嗎？請只在您剛剛於瀏覽器中登入時才繼續。">
+        <source></source>
+        <translation>要完成 Vantu 的登录吗？请只在您刚刚于浏览器中登录时才继续。</translation>
+    </message>
+    <message id="這份資料由較新版本的 Vantu 寫入，此版本無法開啟。資料維持原狀，請改用較新版本的 Vantu。">
+        <source></source>
+        <translation>这份资料由较新版本的 Vantu 写入，此版本无法打开。资料保持原状，请改用较新版本的 Vantu。</translation>
+    </message>
+    <message id="歷史記錄資料庫已損毀，已移至「%1」保存。Vantu 將以新的資料庫啟動。">
+        <source></source>
+        <translation>历史记录数据库已损坏，已移至“%1”保存。Vantu 将以新的数据库启动。</translation>
+    </message>
 </context>
 </TS>

@@ -5,6 +5,7 @@
 #include "App/MainWindowManager.h"
 #include "App/MenuBarView.h"
 #include "App/MenuBarViewModel.h"
+#include "App/SignInConfirmation.h"
 #include "Audio/AudioDeviceManager.h"
 #include "Audio/AudioStreamHub.h"
 #include "Audio/SystemVolume.h"
@@ -24,6 +25,7 @@
 #include "Models/StoreStartup.h"
 #include "Platform/ActivationPolicy.h"
 #include "Platform/DesktopColorScheme.h"
+#include "Platform/InstanceLock.h"
 #include "Platform/LoginItem.h"
 #include "Platform/UrlSchemeHandoff.h"
 #include "Platform/UrlSchemeRegistration.h"
@@ -39,6 +41,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 
 VANTU_LOGGING_CATEGORY(lcApplication, "VantuApp")
 
@@ -62,8 +65,21 @@ QString writtenScheme(const QString& address)
 } // namespace
 
 VantuApp::VantuApp(QObject* parent)
-    : QObject(parent), m_defaults(UserDefaults::standard())
+    : VantuApp(nullptr, parent)
 {
+}
+
+VantuApp::VantuApp(std::unique_ptr<InstanceLock> instanceLock, QObject* parent)
+    : QObject(parent), m_defaults(UserDefaults::standard()), m_instanceLock(std::move(instanceLock))
+{
+    if (!m_instanceLock) {
+        m_instanceLock = std::make_unique<InstanceLock>();
+        m_instanceLock->tryLock();
+    }
+    m_onlyInstance = m_instanceLock->isLocked();
+    if (!m_onlyInstance)
+        qCWarning(lcApplication) << "Another process is the running Vantu; this one does not listen for hand-offs";
+
     // The self-updater; the delegate's launch asks it for the first check. Its relaunch leaves
     // through the ordinary quit path.
     m_updater = std::make_unique<FeedUpdater>(FeedUpdater::forThisProcess([this] { quit(); }));
@@ -100,9 +116,11 @@ VantuApp::VantuApp(QObject* parent)
     // The interface language is read where it is used; there is no per-application language
     // override on this desktop to remove.
 
-    // The single-instance listener, before anything slow: a second start finds this one at once.
+    // The hand-off listener, before anything slow: a second start is answered at once, on the
+    // listener's own thread.
     m_handoff = std::make_unique<UrlSchemeHandoff>(AuthManager::urlScheme());
-    m_onlyInstance = m_handoff->listen();
+    if (m_onlyInstance && !m_handoff->listen())
+        qCWarning(lcApplication) << "Not listening for hand-offs: a second start cannot reach this one";
     connect(m_handoff.get(), &UrlSchemeHandoff::showRequested, this, [this] {
         qCInfo(lcApplication) << "Another start of Vantu asked for the main window";
         m_windows->showMainWindow();
@@ -111,6 +129,7 @@ VantuApp::VantuApp(QObject* parent)
     // The store, or the end of the process.
     openStore();
     ModelContext& context = m_container->mainContext();
+    connect(m_container.get(), &ModelContainer::storeDamaged, this, &VantuApp::handleDamagedStore);
 
     composeServices();
 
@@ -174,6 +193,7 @@ VantuApp::~VantuApp()
     // The process-wide services outlive the store: they keep no way to it.
     SyncManager::shared().setModelContext(nullptr);
     AuthManager::shared().setNeighbours({});
+    AuthManager::shared().setUnverifiedSignInConfirmation({});
 }
 
 void VantuApp::openStore()
@@ -181,6 +201,19 @@ void VantuApp::openStore()
     const QString storeURL = StoreStartup::storeURL();
     StoreStartup::migrateLegacyStoreIfNeeded(storeURL);
     m_container = StoreStartup::openModelContainerOrExit(storeURL);
+}
+
+void VantuApp::handleDamagedStore()
+{
+    qCWarning(lcApplication) << "The store's file is damaged: it is set aside and Vantu starts again on a fresh one";
+    if (!StoreStartup::reportDamagedStore(m_container->filePath()))
+        return;
+    // The files are moved, and SQLite refuses to write a moved store: nothing more reaches the
+    // copy set aside. The next copy waits for this one to end, then opens a fresh store.
+    const QStringList arguments{QStringLiteral("--after-update"), QString::number(QCoreApplication::applicationPid())};
+    if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments))
+        qCWarning(lcApplication) << "Vantu could not start again; the next start opens a fresh store";
+    quit();
 }
 
 void VantuApp::composeServices()
@@ -193,6 +226,11 @@ void VantuApp::composeServices()
     SyncManager::shared().provideNeighbours(neighbours);
     UpdateManager::shared().provideNeighbours(neighbours);
     AuthManager::shared().setNeighbours(std::move(neighbours));
+    // A sign-in callback without a state is the user's to confirm.
+    AuthManager::shared().setUnverifiedSignInConfirmation(
+        [](const std::optional<QString>& email, std::function<void(bool)> answer) {
+            SignInConfirmation::ask(email, std::move(answer));
+        });
     // The update window presents the update manager's dialog.
     UpdateWindowManager::shared();
 }

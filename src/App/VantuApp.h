@@ -10,6 +10,7 @@ namespace vantu {
 
 class AppDelegate;
 class FeedUpdater;
+class InstanceLock;
 class LoginItem;
 class MainWindowManager;
 class MenuBarView;
@@ -28,6 +29,10 @@ class UserDefaults;
 // on, the shared microphone stream. It owns the single-instance hand-off listener, the tray menu,
 // the window manager and the application delegate, whose launch sequence launch() runs.
 //
+// It is the running instance only while it holds the instance lock: the entry takes it before
+// anything starts and hands it over; without one, the constructor tries to take it itself (tests
+// that build the application in their own process). Only the holder listens for hand-offs.
+//
 // Quitting (the tray, Ctrl+Q, a termination signal) ends a dictation under way first: the output
 // volume is put back and the microphone released before the process leaves. An update staged by the
 // self-updater becomes the copy the next start runs.
@@ -36,7 +41,10 @@ class UserDefaults;
 class VantuApp : public QObject {
     Q_OBJECT
 public:
+    // Takes the instance lock itself.
     explicit VantuApp(QObject* parent = nullptr);
+    // With the lock the entry took (or none: it is taken here).
+    explicit VantuApp(std::unique_ptr<InstanceLock> instanceLock, QObject* parent = nullptr);
     ~VantuApp() override;
 
     // Runs the delegate's launch sequence, then opens the addresses this process was started with.
@@ -51,7 +59,7 @@ public:
     // prepareForQuit(), then leaves the event loop.
     void quit();
 
-    // Whether this process listens for hand-offs (it is the running instance).
+    // Whether this process holds the instance lock (it is the running instance).
     bool isOnlyInstance() const { return m_onlyInstance; }
 
     ModelContainer& modelContainer() const { return *m_container; }
@@ -67,8 +75,12 @@ private:
     void openStore();
     void makeWindows();
     void handleHandoff(const QString& line);
+    // The first statement found the store's file damaged: set it aside, tell the user, start again.
+    void handleDamagedStore();
 
     UserDefaults& m_defaults;
+    // Held for the life of the application; released last.
+    std::unique_ptr<InstanceLock> m_instanceLock;
     // Declared first, destroyed last: everything below may hold its main context.
     std::unique_ptr<ModelContainer> m_container;
     // The update manager's updater; it outlives the delegate and the menu that ask it for checks.

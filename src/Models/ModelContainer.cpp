@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace vantu {
@@ -70,7 +71,7 @@ void ModelContainer::openReadOnly()
 {
     if (!QFileInfo(m_filePath).isFile())
         throw PersistenceError(QStringLiteral("Cannot open the store at %1 read-only: there is no such file").arg(m_filePath));
-    auto connection = openConnection(m_filePath, Access::readOnly);
+    auto connection = openWatchedConnection(Access::readOnly);
     if (!m_schema.isInstalledOn(*connection))
         throw PersistenceError(
             QStringLiteral("The store at %1 lacks tables or columns of this version and cannot be changed").arg(m_filePath));
@@ -86,7 +87,7 @@ void ModelContainer::openReadWrite()
         throw PersistenceError(QStringLiteral("Cannot open the store at %1: it is a folder").arg(m_filePath));
     createPrivateFile(m_filePath);
 
-    auto connection = openConnection(m_filePath, Access::readWrite);
+    auto connection = openWatchedConnection(Access::readWrite);
     try {
         connection->execute(QStringLiteral("BEGIN IMMEDIATE"));
         m_schema.install(*connection);
@@ -110,7 +111,7 @@ ModelContainer::~ModelContainer()
 
 std::unique_ptr<ModelContext> ModelContainer::makeContext()
 {
-    std::unique_ptr<ModelContext> context(new ModelContext(*this, openConnection(m_filePath, m_access), false));
+    std::unique_ptr<ModelContext> context(new ModelContext(*this, openWatchedConnection(m_access), false));
     std::function<void(const QString&)> trace;
     {
         QMutexLocker locker(&m_contextsMutex);
@@ -119,6 +120,33 @@ std::unique_ptr<ModelContext> ModelContainer::makeContext()
     if (trace)
         context->setStatementTrace(std::move(trace));
     return context;
+}
+
+std::unique_ptr<SqliteConnection> ModelContainer::openWatchedConnection(Access access)
+{
+    std::unique_ptr<SqliteConnection> connection;
+    try {
+        connection = openConnection(m_filePath, access);
+    } catch (const PersistenceError& error) {
+        noteFailure(error.sqliteCode());
+        throw;
+    }
+    connection->setFailureObserver([this](int sqliteCode) { noteFailure(sqliteCode); });
+    return connection;
+}
+
+bool ModelContainer::isDamage(int sqliteCode)
+{
+    const int primary = sqliteCode & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+void ModelContainer::noteFailure(int sqliteCode)
+{
+    if (!isDamage(sqliteCode) || m_damageReported.exchange(true))
+        return;
+    // Queued: the failing call throws first, and a context of another thread reports here too.
+    QMetaObject::invokeMethod(this, [this] { Q_EMIT storeDamaged(); }, Qt::QueuedConnection);
 }
 
 void ModelContainer::setContextStatementTrace(std::function<void(const QString&)> trace)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMutex>
 #include <QObject>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -43,10 +44,19 @@ public:
     // A context for the calling thread (no autosave). Destroy it on that thread. Throws.
     std::unique_ptr<ModelContext> makeContext();
 
+    // Whether SQLite's result code `sqliteCode` says the store's file is damaged ("database disk
+    // image is malformed", "file is not a database").
+    static bool isDamage(int sqliteCode);
+
     // Diagnostics and tests: installs `trace` on every context that makeContext() opens from now on;
     // it is called on that context's thread with the text of each statement the context runs. An
     // empty function stops it for later contexts.
     void setContextStatementTrace(std::function<void(const QString&)> trace);
+
+Q_SIGNALS:
+    // The first statement that found the file damaged, on any context's connection: emitted once,
+    // on the container's thread, after the failing call has thrown. Nothing here repairs the file.
+    void storeDamaged();
 
 private:
     friend class ModelContext;
@@ -56,6 +66,9 @@ private:
 
     void openReadWrite();
     void openReadOnly();
+    // A connection of this container, watched for a damaged file.
+    std::unique_ptr<SqliteConnection> openWatchedConnection(Access access);
+    void noteFailure(int sqliteCode);
 
     Schema m_schema;
     QString m_filePath;
@@ -64,6 +77,7 @@ private:
     QList<ModelContext*> m_contexts;
     std::function<void(const QString&)> m_contextTrace;
     std::unique_ptr<ModelContext> m_mainContext;
+    std::atomic<bool> m_damageReported{false};
 };
 
 } // namespace vantu

@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 VANTU_LOGGING_CATEGORY(lcSchema, "Store")
 
 namespace vantu {
@@ -20,7 +22,60 @@ bool tableExists(SqliteConnection& connection, const QString& table)
     return statement.step();
 }
 
+// The parts of a dotted-integer version; none when `version` is not one.
+std::optional<QList<qulonglong>> versionParts(const QString& version)
+{
+    QList<qulonglong> parts;
+    for (const QString& piece : version.split(QLatin1Char('.'))) {
+        bool ok = false;
+        // Digits only: no sign, no spaces.
+        const bool digits = !piece.isEmpty()
+            && std::all_of(piece.begin(), piece.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        const qulonglong value = digits ? piece.toULongLong(&ok) : 0;
+        if (!ok)
+            return std::nullopt;
+        parts.append(value);
+    }
+    return parts;
+}
+
 } // namespace
+
+Schema::NewerVersionError::NewerVersionError(QString storedVersion, const QString& version)
+    : PersistenceError(QStringLiteral("The store was written with schema version %1, newer than this version's %2; "
+                                      "it is left as it is")
+                           .arg(storedVersion, version))
+    , m_storedVersion(std::move(storedVersion))
+{
+}
+
+std::optional<QString> Schema::storedVersion(SqliteConnection& connection)
+{
+    if (!tableExists(connection, QStringLiteral("VANTU_METADATA")))
+        return std::nullopt;
+    SqliteStatement stored = connection.prepare(
+        QStringLiteral("SELECT ZVALUE FROM VANTU_METADATA WHERE ZKEY = 'schemaVersion'"));
+    if (!stored.step())
+        return std::nullopt;
+    return stored.text(0);
+}
+
+bool Schema::isNewerVersion(const QString& stored, const QString& version)
+{
+    const std::optional<QList<qulonglong>> storedParts = versionParts(stored);
+    if (!storedParts)
+        return true;
+    const std::optional<QList<qulonglong>> ownParts = versionParts(version);
+    if (!ownParts)
+        return false;
+    for (qsizetype i = 0; i < qMax(storedParts->size(), ownParts->size()); ++i) {
+        const qulonglong a = i < storedParts->size() ? storedParts->at(i) : 0;
+        const qulonglong b = i < ownParts->size() ? ownParts->at(i) : 0;
+        if (a != b)
+            return a > b;
+    }
+    return false;
+}
 
 Schema::Schema(QString version, QList<const EntityDescription*> entities)
     : m_version(std::move(version))
@@ -61,6 +116,10 @@ const EntityDescription* Schema::entity(const QString& name) const
 
 void Schema::install(SqliteConnection& connection) const
 {
+    // Before anything changes: a newer version's store is that version's to change.
+    if (const std::optional<QString> stored = storedVersion(connection); stored && isNewerVersion(*stored, m_version))
+        throw NewerVersionError(*stored, m_version);
+
     auto foreignKeyClause = [this](const EntityDescription& entity, const FieldDescription& field) {
         const EntityDescription* target = this->entity(field.targetEntity());
         QString rule = QStringLiteral("SET NULL");
@@ -142,13 +201,7 @@ void Schema::install(SqliteConnection& connection) const
     connection.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS VANTU_METADATA (ZKEY TEXT PRIMARY KEY, ZVALUE TEXT)"));
     // Written only when it changes: opening a current store writes nothing, so a full disk does
     // not keep an intact store from opening.
-    bool current = false;
-    {
-        SqliteStatement stored = connection.prepare(
-            QStringLiteral("SELECT ZVALUE FROM VANTU_METADATA WHERE ZKEY = 'schemaVersion'"));
-        current = stored.step() && stored.text(0) == m_version;
-    }
-    if (current)
+    if (storedVersion(connection) == m_version)
         return;
     SqliteStatement version = connection.prepare(
         QStringLiteral("INSERT OR REPLACE INTO VANTU_METADATA (ZKEY, ZVALUE) VALUES ('schemaVersion', ?1)"));

@@ -150,6 +150,8 @@ void SqliteConnection::execute(const QString& sql)
     if (rc != SQLITE_OK) {
         const QString message = error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(error);
+        if (m_failureObserver)
+            m_failureObserver(rc);
         throw PersistenceError(QStringLiteral("%1: %2").arg(sql.left(80), message), rc);
     }
 }
@@ -229,6 +231,8 @@ void SqliteConnection::setStatementTrace(std::function<void(const QString&)> tra
 void SqliteConnection::fail(int rc, const QString& what) const
 {
     const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    if (m_failureObserver)
+        m_failureObserver(rc);
     throw PersistenceError(QStringLiteral("%1: %2").arg(what, message), rc);
 }
 

@@ -48,6 +48,10 @@ public:
     // never appear). For diagnostics and tests; an empty function removes it.
     void setStatementTrace(std::function<void(const QString&)> trace);
 
+    // Called with SQLite's result code of every failure this connection throws, before it is
+    // thrown (the container watches for a damaged file this way). An empty function removes it.
+    void setFailureObserver(std::function<void(int sqliteCode)> observer) { m_failureObserver = std::move(observer); }
+
     // Throws PersistenceError for result code `rc` with `what` and SQLite's message.
     [[noreturn]] void fail(int rc, const QString& what) const;
 
@@ -69,6 +73,7 @@ private:
     QString m_path;
     QHash<QString, CachedStatement> m_cache;
     std::function<void(const QString&)> m_trace;
+    std::function<void(int)> m_failureObserver;
 };
 
 // An SQL identifier (table or column name) in double quotes, as every statement the store builds

@@ -274,25 +274,62 @@ void AuthManager::handleCallback(const QString& address)
             qCWarning(lcAuth) << "Refused a sign-in callback whose state does not match the pending sign-in";
             return;
         }
-    } else {
-        qCWarning(lcAuth) << "The sign-in callback carries no state: accepted unverified";
+        completeSignIn(*callback);
+        return;
     }
 
+    // Without a state, nothing tells the user's own callback from one that another program opened
+    // to sign the user into its account: only the user can, so the user is asked.
+    if (!m_confirmUnverifiedSignIn) {
+        qCWarning(lcAuth) << "Refused a sign-in callback without a state: nobody can confirm it";
+        return;
+    }
+    if (m_confirmationOpen) {
+        qCWarning(lcAuth) << "Refused a sign-in callback without a state while another one waits for the user";
+        return;
+    }
+    qCInfo(lcAuth) << "The sign-in callback carries no state: asking the user to confirm it";
+    m_confirmationOpen = true;
+    QPointer<AuthManager> self(this);
+    const std::optional<QString> email =
+        callback->email && !callback->email->isEmpty() ? callback->email : std::nullopt;
+    m_confirmUnverifiedSignIn(email, [self, received = *callback, asked = *pendingState](bool accepted) {
+        if (!self)
+            return;
+        self->m_confirmationOpen = false;
+        if (!accepted) {
+            qCInfo(lcAuth) << "The user declined a sign-in callback without a state; the sign-in stays pending";
+            return;
+        }
+        // The sign-in it answers must still be the pending one: the user's own callback may have
+        // finished it meanwhile, or it may have expired.
+        const std::optional<QString> pending = self->pendingSignInState();
+        if (!pending || *pending != asked) {
+            qCWarning(lcAuth) << "Refused a confirmed sign-in callback: its sign-in is no longer pending";
+            return;
+        }
+        qCInfo(lcAuth) << "The sign-in callback carries no state: accepted after the user confirmed it";
+        self->completeSignIn(received);
+    });
+}
+
+void AuthManager::completeSignIn(const SignInCallback& callback)
+{
     // A callback that does not name the stored account (or names none) first forgets the cached
     // profile, so a later failed profile fetch cannot leave the previous account as owner.
     const std::optional<QString> storedEmail = m_keychain.load(Key::userEmail);
-    const bool sameAccount = callback->email && !callback->email->isEmpty() && storedEmail
-        && *storedEmail == *callback->email;
+    const bool sameAccount = callback.email && !callback.email->isEmpty() && storedEmail
+        && *storedEmail == *callback.email;
 
     try {
-        m_keychain.save(callback->token, Key::jwtToken);
+        m_keychain.save(callback.token, Key::jwtToken);
         if (!sameAccount) {
             m_keychain.remove(Key::userEmail);
             m_keychain.remove(Key::userName);
             m_keychain.remove(Key::userImage);
         }
-        if (callback->email && !callback->email->isEmpty())
-            m_keychain.save(*callback->email, Key::userEmail);
+        if (callback.email && !callback.email->isEmpty())
+            m_keychain.save(*callback.email, Key::userEmail);
     } catch (const std::exception& error) {
         qCWarning(lcAuth).noquote() << QStringLiteral("Failed to save JWT token: %1").arg(describe(error));
         return;
@@ -302,8 +339,8 @@ void AuthManager::handleCallback(const QString& address)
 
     // Another account over a signed-in one: the previous account's pending changes, sync times and
     // synced rows go first, as at a sign-out, so that none of them reaches the new account.
-    if (storedEmail && !storedEmail->isEmpty() && callback->email && !callback->email->isEmpty()
-        && *storedEmail != *callback->email) {
+    if (storedEmail && !storedEmail->isEmpty() && callback.email && !callback.email->isEmpty()
+        && *storedEmail != *callback.email) {
         qCInfo(lcAuth) << "Signing in to another account: the previous account's synced data is cleared";
         if (m_neighbours.resetSyncState)
             m_neighbours.resetSyncState();
@@ -315,12 +352,12 @@ void AuthManager::handleCallback(const QString& address)
         setUserName(std::nullopt);
         setUserImage(std::nullopt);
     }
-    setUserEmail(callback->email);
+    setUserEmail(callback.email);
     qCInfo(lcAuth) << "Sign-in succeeded";
     updateCrashReporterUser();
     claimOrphanedRecords();
     NotificationCenter::defaultCenter().post(NotificationNames::authStateDidChange);
-    startProfileFetch(callback->token, true);
+    startProfileFetch(callback.token, true);
 }
 
 void AuthManager::restoreSession()

@@ -14,6 +14,7 @@ namespace vantu {
 
 class KeychainManager;
 class ModelContext;
+struct SignInCallback;
 class UserDefaults;
 class VantuAPIClient;
 
@@ -29,8 +30,10 @@ class VantuAPIClient;
 // 15 minutes, cleared by the first accepted callback): no other page or program can sign the user
 // into an account of its choosing. The sign-in address carries a random `state` that the service
 // echoes in the callback; a callback with a state must carry the pending one. One without (a
-// service that does not echo it) is accepted as before and logged as unverified. A callback for
-// another e-mail than the stored one resets sync and clears the synced rows before it signs in.
+// service that does not echo it, or another program that opened a callback address of its own) is
+// accepted only once the user confirms it (see setUnverifiedSignInConfirmation); declined, the
+// sign-in stays pending for the user's own callback. A callback for another e-mail than the stored
+// one resets sync and clears the synced rows before it signs in.
 class AuthManager : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isAuthenticated READ isAuthenticated NOTIFY isAuthenticatedChanged)
@@ -66,6 +69,17 @@ public:
     static QString urlScheme();
 
     void setNeighbours(Neighbours neighbours) { m_neighbours = std::move(neighbours); }
+
+    // Asks the user whether to finish a sign-in whose callback carries no state. `email` is the
+    // account the callback names (none when it names none, or an empty one); the user's answer
+    // comes through `answer` (true: sign in), now or later, once. The application shows a dialog;
+    // tests answer directly. Without one, such a callback is refused.
+    using UnverifiedSignInConfirmation =
+        std::function<void(const std::optional<QString>& email, std::function<void(bool accepted)> answer)>;
+    void setUnverifiedSignInConfirmation(UnverifiedSignInConfirmation confirmation)
+    {
+        m_confirmUnverifiedSignIn = std::move(confirmation);
+    }
 
     bool isAuthenticated() const { return m_isAuthenticated; }
     std::optional<QString> userEmail() const { return m_userEmail; }
@@ -111,6 +125,8 @@ private:
     // pending; an expired one is cleared.
     std::optional<QString> pendingSignInState();
     void clearPendingSignIn();
+    // Stores the callback's token and e-mail and signs in; the checks have passed.
+    void completeSignIn(const SignInCallback& callback);
     void startProfileFetch(const QString& token, bool syncAfterwards);
     std::optional<QString> storedToken() const;
 
@@ -118,6 +134,9 @@ private:
     UserDefaults& m_defaults;
     QNetworkAccessManager* m_network;
     Neighbours m_neighbours;
+    UnverifiedSignInConfirmation m_confirmUnverifiedSignIn;
+    // A callback without a state waits for the user's answer.
+    bool m_confirmationOpen = false;
     bool m_isAuthenticated = false;
     std::optional<QString> m_userEmail;
     std::optional<QString> m_userName;

@@ -220,6 +220,8 @@ protected:
         client.setBaseURLProvider([this] { return service.baseUrl(); });
         auth.signIn();
         ASSERT_EQ(opener.opened.size(), 1);
+        // The callback carries no state: the user confirms it.
+        auth.setUnverifiedSignInConfirmation([](const std::optional<QString>&, std::function<void(bool)> answer) { answer(true); });
         auth.handleCallback(QStringLiteral("vantu://auth/callback?token=%1&email=user%40example.com")
                                 .arg(QString::fromLatin1(routes.token)));
         ASSERT_TRUE(auth.isAuthenticated());

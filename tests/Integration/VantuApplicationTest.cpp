@@ -2,8 +2,9 @@
 // folders, against the fake service, the session's keyring, the PulseAudio server and the X11
 // desktop of the test services: a whole dictation from the shortcut to the text in another
 // application, the second start that shows the running instance, the sign-in address handed over,
-// the first run through the onboarding pages, the store that cannot be opened, the start-up clean-ups, and
-// quitting during a recording.
+// the second start that never becomes a second instance, the update restart that takes over, the
+// first run through the onboarding pages, the store that cannot be opened or that a newer version
+// wrote, the start-up clean-ups, and quitting during a recording.
 #include "Desktop/DesktopTestSupport.h"
 
 #include "Audio/SynthesizedAudio.h"
@@ -15,12 +16,15 @@
 #include "Models/DictationRecord.h"
 #include "Models/ModelContainer.h"
 #include "Models/ModelContext.h"
+#include "Models/SqliteConnection.h"
+#include "Models/StoreStartup.h"
 #include "Models/VantuSchema.h"
 #include "Platform/SecretStore.h"
 #include "Service/KeychainManager.h"
 #include "Support/XTestKeys.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -237,6 +241,40 @@ private:
     QList<QProcess*> m_processes;
     QByteArray m_log;
 };
+
+// The running `vantu` processes of an installation (found by the data folder in their
+// environment), including ones the test did not start itself.
+QList<qint64> vantuProcessesOf(const QString& dataFolder)
+{
+    QList<qint64> found;
+    const QString executable = QFileInfo(QStringLiteral(VANTU_EXECUTABLE)).canonicalFilePath();
+    const QByteArray marker = "XDG_DATA_HOME=" + QFile::encodeName(dataFolder);
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool numeric = false;
+        const qint64 pid = entry.toLongLong(&numeric);
+        if (!numeric || QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() != executable)
+            continue;
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(marker))
+            found << pid;
+    }
+    return found;
+}
+
+// A store of this version at `path` with `count` history records, a minute apart.
+void writeStore(const QString& path, int count)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    ModelContainer store(vantuSchema(), path);
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < count; ++i) {
+        auto record = std::make_shared<DictationRecord>(QStringLiteral("raw %1").arg(i),
+                                                        QStringLiteral("會議記錄 %1：下週三前完成 design review").arg(i), 1.0, 7);
+        record->setTimestamp(now.addSecs(-60 * i));
+        store.mainContext().insert(record);
+    }
+    store.mainContext().save();
+}
 
 bool finished(QProcess& process, std::chrono::milliseconds guard = 60s)
 {
@@ -661,4 +699,191 @@ TEST_F(VantuApplicationTest, QuittingDuringARecordingPutsTheVolumeBack)
         EXPECT_TRUE(installation.log().contains("Quitting during a dictation")) << installation.log().constData();
         EXPECT_EQ(recordStreamsOf(pid), 0);
     }
+}
+
+// A second start never becomes a second instance, whatever becomes of its hand-off: an address the
+// running one refuses (a tab in it, more than 4,096 characters) and a start while the running one
+// is stopped each end with status 1 and one line saying why. Afterwards the first is still the
+// only one: it alone started, its crash-reporting session is untouched, the shortcut reaches it,
+// and the hand-off it could not answer while stopped is dropped rather than acted on late.
+TEST_F(VantuApplicationTest, ASecondStartNeverBecomesASecondInstance)
+{
+    VantuInstallation installation;
+    QVariantMap settings = onboardedSettings();
+    settings.insert(QStringLiteral("systemVolumeMode"), QStringLiteral("off"));
+    ASSERT_NO_FATAL_FAILURE(addMicrophone(installation, settings));
+    installation.setSettings(settings);
+    signIn();
+
+    QProcess& first = installation.start(service.baseUrl());
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(waitUntil([&] { return !mainWindows(first.processId()).isEmpty(); }, 60s)) << installation.log().constData();
+    const QString sessionPath =
+        installation.dataFolder() + u'/' + AppInfo::bundleIdentifier() + QStringLiteral("/crash/session.json");
+    const auto sessionFile = [&] {
+        QFile file(sessionPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    ASSERT_TRUE(waitUntil([&] { return !sessionFile().isEmpty(); }, 30s)) << "no session file";
+    const QByteArray session = sessionFile();
+
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        bool firstStopped;
+        QByteArray line;
+    };
+    const QList<Case> cases{
+        {"a tab in the address", {QStringLiteral("vantu://auth/callback?token=x\ty")}, false,
+         "Vantu: the running Vantu refuses this address: it contains a control character\n"},
+        {"an over-long address", {QStringLiteral("vantu://auth/callback?token=") + QString(5000, u'x')}, false,
+         "Vantu: the running Vantu refuses this address: it is longer than 4096 characters\n"},
+        {"the running one stopped", {}, true, "Vantu: the running Vantu did not answer within 10 s; nothing was handed over\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.firstStopped)
+            ASSERT_EQ(::kill(pid_t(first.processId()), SIGSTOP), 0);
+        QProcess& second = installation.start(service.baseUrl(), c.arguments);
+        const bool ended = finished(second, 60s);
+        if (c.firstStopped)
+            ::kill(pid_t(first.processId()), SIGCONT);
+        ASSERT_TRUE(ended) << "the second start went on running\n" << installation.log().constData();
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 1);
+        EXPECT_EQ(installation.log().count(c.line), 1) << installation.log().constData();
+    }
+
+    ASSERT_TRUE(waitUntil([&] { return installation.log().contains("gave up before its hand-off was answered"); }, 30s))
+        << installation.log().constData();
+    EXPECT_EQ(installation.log().count("Vantu launched"), 1) << installation.log().constData();
+    EXPECT_FALSE(installation.log().contains("Previous session ended abnormally"));
+    EXPECT_EQ(sessionFile(), session) << "another start touched the session file";
+    EXPECT_EQ(mainWindows(first.processId()).size(), 1);
+
+    ASSERT_TRUE(keys.tap({"RCTL"}));
+    EXPECT_TRUE(waitUntil([&] { return recordStreamsOf(first.processId()) > 0; }, 30s))
+        << "the shortcut did not reach the running instance\n" << installation.log().constData();
+
+    first.terminate();
+    ASSERT_TRUE(finished(first));
+    EXPECT_EQ(first.exitCode(), 0);
+}
+
+// The copy an update starts ("--after-update <old pid>") waits for the old copy instead of handing
+// over to it, and is the running Vantu once the old one has quit: a plain start then hands over
+// to it and leaves.
+TEST_F(VantuApplicationTest, AnUpdateRestartTakesOverFromTheOldCopy)
+{
+    VantuInstallation installation;
+    installation.setSettings(onboardedSettings());
+    QProcess& old = installation.start(service.baseUrl());
+    ASSERT_TRUE(old.waitForStarted());
+    ASSERT_TRUE(waitUntil([&] { return !mainWindows(old.processId()).isEmpty(); }, 60s)) << installation.log().constData();
+
+    QProcess& next = installation.start(service.baseUrl(), {QStringLiteral("--after-update"), QString::number(old.processId())});
+    ASSERT_TRUE(next.waitForStarted());
+    old.terminate();
+    ASSERT_TRUE(finished(old));
+    EXPECT_EQ(old.exitCode(), 0);
+    ASSERT_TRUE(waitUntil([&] { return installation.log().count("Vantu launched") == 2; }, 60s))
+        << "the new copy did not start\n" << installation.log().constData();
+    EXPECT_EQ(next.state(), QProcess::Running);
+
+    QProcess& another = installation.start(service.baseUrl());
+    ASSERT_TRUE(finished(another));
+    EXPECT_EQ(another.exitCode(), 0) << installation.log().constData();
+    EXPECT_TRUE(waitUntil([&] { return !mainWindows(next.processId()).isEmpty(); }, 30s));
+    EXPECT_EQ(installation.log().count("Vantu launched"), 2);
+
+    next.terminate();
+    ASSERT_TRUE(finished(next));
+    EXPECT_EQ(next.exitCode(), 0);
+}
+
+// A store a newer Vantu wrote is never rewritten: the start says so in the failure box, which the
+// user closes, and ends with status 1; the store's files are as they were.
+TEST_F(VantuApplicationTest, AStoreOfANewerVersionEndsTheStartAndStaysAsItWas)
+{
+    VantuInstallation installation;
+    installation.setSettings(onboardedSettings());
+    ASSERT_NO_FATAL_FAILURE(writeStore(installation.storePath(), 1));
+    {
+        SqliteConnection connection(installation.storePath());
+        connection.execute(QStringLiteral("UPDATE VANTU_METADATA SET ZVALUE = '7.0.0' WHERE ZKEY = 'schemaVersion'"));
+    }
+    const auto storeFiles = [&] {
+        QByteArray bytes;
+        for (const QString& suffix : {QString(), QStringLiteral("-wal")}) {
+            QFile file(installation.storePath() + suffix);
+            bytes += (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("none")) + '|';
+        }
+        return bytes;
+    };
+    const QByteArray before = storeFiles();
+
+    QProcess& vantu = installation.start(service.baseUrl());
+    ASSERT_TRUE(vantu.waitForStarted());
+    ASSERT_TRUE(waitUntil([&] { return !windows.managed(vantu.processId()).isEmpty(); }, 60s))
+        << "no message box\n" << installation.log().constData();
+    EXPECT_TRUE(installation.log().contains(StoreStartup::newerStoreMessage().toUtf8())) << installation.log().constData();
+    ASSERT_TRUE(keys.tap({"RTRN"}));
+    ASSERT_TRUE(finished(vantu, 30s)) << "the message box did not end the start";
+    EXPECT_EQ(vantu.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(vantu.exitCode(), 1);
+    EXPECT_EQ(storeFiles(), before) << "the newer store was changed";
+    EXPECT_FALSE(installation.log().contains("Vantu launched"));
+}
+
+// A store with one page overwritten: the first statement that meets the damage sets the store, its
+// log and shared memory aside as "vantu.store.damaged-<time>", the failure box says so once, and
+// Vantu goes on (after starting again when it was already running) with a fresh, working store.
+TEST_F(VantuApplicationTest, ADamagedStoreIsSetAsideWithOneMessageAndAFreshStoreFollows)
+{
+    VantuInstallation installation;
+    installation.setSettings(onboardedSettings());
+    ASSERT_NO_FATAL_FAILURE(writeStore(installation.storePath(), 400));
+    {
+        QFile file(installation.storePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(2 * 4096));
+        QByteArray garbage(4096, '\0');
+        for (int i = 0; i < garbage.size(); ++i)
+            garbage[i] = char((i * 131 + 17) & 0xff);
+        ASSERT_EQ(file.write(garbage), 4096);
+    }
+
+    QProcess& vantu = installation.start(service.baseUrl());
+    ASSERT_TRUE(vantu.waitForStarted());
+    const QByteArray told = "vantu.store.damaged-";
+    ASSERT_TRUE(waitUntil([&] { return installation.log().contains(told); }, 60s)) << installation.log().constData();
+    // The box, closed by the user.
+    ASSERT_TRUE(waitUntil([&] {
+        for (const ProcessWindows::Window& window : windows.managed(vantu.processId()))
+            if (window.size.width() < 1050)
+                return true;
+        return false;
+    }, 30s)) << "no message box";
+    ASSERT_TRUE(keys.tap({"RTRN"}));
+
+    // One Vantu runs on: this one, or the copy it started again.
+    QList<qint64> running;
+    ASSERT_TRUE(waitUntil([&] {
+        running = vantuProcessesOf(installation.dataFolder());
+        return running.size() == 1 && !mainWindows(running.first()).isEmpty();
+    }, 60s)) << installation.log().constData();
+    const auto cleanup = qScopeGuard([&] {
+        for (qint64 pid : vantuProcessesOf(installation.dataFolder()))
+            ::kill(pid_t(pid), SIGTERM);
+    });
+
+    const QStringList aside = QDir(QFileInfo(installation.storePath()).absolutePath())
+                                  .entryList({QStringLiteral("vantu.store.damaged-*")}, QDir::Files);
+    EXPECT_FALSE(aside.isEmpty());
+    {
+        ModelContainer store(vantuSchema(), installation.storePath(), ModelContainer::Access::readOnly);
+        EXPECT_EQ(store.mainContext().fetchCount<DictationRecord>(), 0);
+    }
+    EXPECT_EQ(installation.log().count(StoreStartup::damagedStoreMessage(aside.value(0)).toUtf8()), 1)
+        << installation.log().constData();
 }

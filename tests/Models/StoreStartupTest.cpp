@@ -6,12 +6,16 @@
 #include "Models/ModelContainer.h"
 #include "Models/ModelContext.h"
 #include "Models/PersistenceError.h"
+#include "Models/Schema.h"
+#include "Models/SqliteConnection.h"
+#include "Models/VantuSchema.h"
 #include "Models/StoreStartup.h"
 #include "Support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -334,5 +338,198 @@ TEST_F(StoreStartupTest, RetentionDaysBelowOneMeanNinety)
     for (const auto& [stored, expected] : QList<QPair<qint64, qint64>>{{0, 90}, {-3, 90}, {1, 1}, {30, 30}, {60, 60}}) {
         defaults.setInteger(QStringLiteral("retentionDays"), stored);
         EXPECT_EQ(StoreStartup::retentionDays(defaults), expected) << stored;
+    }
+}
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What a store holds on disk: the file and its log, as they are.
+QByteArray storeBytes(const QString& path)
+{
+    return fileBytes(path) + "|" + fileBytes(path + QStringLiteral("-wal"));
+}
+
+// A store of this version with one record, then changed behind its back with `sql`.
+void makeStoreChangedBy(const QString& path, const char* sql)
+{
+    {
+        ModelContainer container(vantuSchema(), path);
+        container.mainContext().insert(std::make_shared<DictationRecord>(QStringLiteral("raw"), QStringLiteral("kept"), 1.0, 4));
+        container.mainContext().save();
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    ASSERT_TRUE(execute(db, sql)) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+} // namespace
+
+TEST(SchemaVersion, DottedIntegersCompareByPartAndAnythingElseCountsAsNewer)
+{
+    const struct {
+        const char* stored;
+        const char* version;
+        bool newer;
+    } cases[] = {
+        {"7.0.0", "1.0.0", true},   {"1.0.1", "1.0.0", true},   {"1.1", "1.0.0", true},    {"2", "1.0.0", true},
+        {"1.10", "1.9", true},      {"1.0.0", "1.0.0", false},  {"1.0", "1.0.0", false},   {"1", "1.0.0", false},
+        {"0.9.9", "1.0.0", false},  {"1.9", "1.10", false},     {"1.0.0.0", "1.0.0", false},
+        {"", "1.0.0", true},        {"abc", "1.0.0", true},     {"1.0.0-beta", "1.0.0", true},
+        {" 1.0.0", "1.0.0", true},  {"+1.0.0", "1.0.0", true},  {"1..0", "1.0.0", true},
+        {"99999999999999999999999", "1.0.0", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Schema::isNewerVersion(QString::fromUtf8(c.stored), QString::fromUtf8(c.version)), c.newer)
+            << c.stored << " against " << c.version;
+}
+
+// A store a newer Vantu wrote (its schema version, and a table of its own layout) is left byte for
+// byte as it was: the start ends with the failure box's message and status 1.
+TEST_F(StoreStartupTest, AStoreOfANewerVersionIsNeverRewritten)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* name;
+        const char* sql;
+    } cases[] = {
+        {"version 7.0.0", "UPDATE VANTU_METADATA SET ZVALUE = '7.0.0' WHERE ZKEY = 'schemaVersion'"},
+        {"version 1.0.1", "UPDATE VANTU_METADATA SET ZVALUE = '1.0.1' WHERE ZKEY = 'schemaVersion'"},
+        {"an unreadable version", "UPDATE VANTU_METADATA SET ZVALUE = 'v2-beta' WHERE ZKEY = 'schemaVersion'"},
+        {"a newer dictionary layout",
+         "UPDATE VANTU_METADATA SET ZVALUE = '7.0.0' WHERE ZKEY = 'schemaVersion';"
+         "DROP TABLE ZDICTIONARYWORD; CREATE TABLE ZDICTIONARYWORD (ZUUID TEXT PRIMARY KEY, ZWORD TEXT);"
+         "INSERT INTO ZDICTIONARYWORD VALUES ('u1', 'Vantu')"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        removeDataFolder();
+        const QString url = store();
+        ASSERT_NO_FATAL_FAILURE(makeStoreChangedBy(url, c.sql));
+        const QByteArray before = storeBytes(url);
+        ASSERT_FALSE(fileBytes(url).isEmpty());
+
+        // The container itself refuses it before changing anything.
+        EXPECT_THROW({ ModelContainer opened(vantuSchema(), url); }, Schema::NewerVersionError);
+        EXPECT_EQ(storeBytes(url), before) << "the container changed the newer store";
+
+        // The start: the message on stderr and in the box, status 1, the store as it was when
+        // the box shows (the death test's child builds its own store the same way).
+        const QString message = StoreStartup::newerStoreMessage();
+        EXPECT_EXIT(
+            {
+                StoreStartup::setFailurePresenter([url, before](const QString& shown) {
+                    std::fprintf(stderr, "presented: %s\nunchanged: %d\n", qPrintable(shown), int(storeBytes(url) == before));
+                });
+                StoreStartup::openModelContainerOrExit(url);
+            },
+            ::testing::ExitedWithCode(1),
+            (message + QStringLiteral("\npresented: ") + message + QStringLiteral("\nunchanged: 1")).toStdString());
+        EXPECT_EQ(storeBytes(url), before);
+    }
+
+    // An older one is this version's to bring up to date.
+    removeDataFolder();
+    ASSERT_NO_FATAL_FAILURE(makeStoreChangedBy(store(), "UPDATE VANTU_METADATA SET ZVALUE = '0.9' WHERE ZKEY = 'schemaVersion'"));
+    auto container = StoreStartup::openModelContainerOrExit(store());
+    EXPECT_EQ(polishedTexts(*container), QStringList{QStringLiteral("kept")});
+    container.reset();
+    SqliteConnection connection(store(), SqliteConnection::Access::readOnly);
+    EXPECT_EQ(Schema::storedVersion(connection), QStringLiteral("1.0.0"));
+}
+
+// One page of the store overwritten, as a disk or a crash leaves it: the first statement that meets
+// the damage says so once; the store, its log and shared memory go aside unchanged as
+// "vantu.store.damaged-<time>"; the user is told once; the next open starts on a fresh store.
+TEST_F(StoreStartupTest, ADamagedStoreIsSetAsideTheUserIsToldOnceAndAFreshStoreStarts)
+{
+    const struct {
+        const char* name;
+        bool lastPage;
+    } cases[] = {{"page 3", false}, {"the last page", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        removeDataFolder();
+        const QString url = store();
+        {
+            auto container = StoreStartup::openModelContainerOrExit(url);
+            for (int i = 0; i < 400; ++i)
+                container->mainContext().insert(std::make_shared<DictationRecord>(
+                    QStringLiteral("raw %1").arg(i), QStringLiteral("會議記錄 %1：下週三前完成 design review").arg(i), 1.0, 4));
+            container->mainContext().save();
+        }
+        ASSERT_FALSE(exists(url + QStringLiteral("-wal"))) << "the log was not folded into the file at close";
+        {
+            QFile file(url);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            const qint64 pageSize = 4096;
+            const qint64 pages = file.size() / pageSize;
+            ASSERT_GT(pages, 5);
+            ASSERT_TRUE(file.seek((c.lastPage ? pages - 1 : 2) * pageSize));
+            QByteArray garbage(int(pageSize), '\0');
+            for (int i = 0; i < garbage.size(); ++i)
+                garbage[i] = char((i * 131 + 17) & 0xff);
+            ASSERT_EQ(file.write(garbage), pageSize);
+        }
+        const QByteArray damaged = fileBytes(url);
+
+        QStringList presented;
+        StoreStartup::setFailurePresenter([&presented](const QString& shown) { presented << shown; });
+        auto container = StoreStartup::openModelContainerOrExit(url);
+        ASSERT_TRUE(container);
+        if (presented.isEmpty()) {
+            // It opened: the damage shows with the first statement that reads or writes it.
+            QSignalSpy reported(container.get(), &ModelContainer::storeDamaged);
+            auto& context = container->mainContext();
+            bool failed = false;
+            try {
+                (void)context.fetch<DictationRecord>();
+                (void)context.fetchCount<DictationRecord>();
+                context.insert(std::make_shared<DictationRecord>(QStringLiteral("new"), QStringLiteral("new"), 1.0, 3));
+                context.save();
+                for (const auto& record : context.fetch<DictationRecord>())
+                    context.remove(record);
+                context.save();
+            } catch (const PersistenceError& error) {
+                failed = true;
+                EXPECT_TRUE(ModelContainer::isDamage(error.sqliteCode())) << qPrintable(error.description());
+            }
+            ASSERT_TRUE(failed) << "nothing met the damage";
+            // Another context meeting it too reports nothing more.
+            try {
+                auto other = container->makeContext();
+                other->insert(std::make_shared<DictationRecord>(QStringLiteral("other"), QStringLiteral("other"), 1.0, 5));
+                other->save();
+            } catch (const PersistenceError&) {
+            }
+            ASSERT_TRUE(waitUntil([&] { return reported.count() > 0; }));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(reported.count(), 1) << "reported more than once";
+            // As the application does: aside while still open, then a fresh start.
+            ASSERT_TRUE(StoreStartup::reportDamagedStore(url));
+            container.reset();
+            container = StoreStartup::openModelContainerOrExit(url);
+        }
+        ASSERT_EQ(presented.size(), 1);
+        const QStringList aside = QDir(QFileInfo(url).absolutePath())
+                                      .entryList({QStringLiteral("vantu.store.damaged-*")}, QDir::Files, QDir::Name);
+        ASSERT_FALSE(aside.isEmpty());
+        const QString asidePath = QFileInfo(url).absolutePath() + u'/' + aside.first();
+        EXPECT_EQ(fileBytes(asidePath), damaged) << "the damaged store was changed before it went aside";
+        EXPECT_EQ(presented.first(), StoreStartup::damagedStoreMessage(asidePath));
+        for (const QString& name : aside)
+            EXPECT_TRUE(name.startsWith(QFileInfo(asidePath).fileName())) << qPrintable(name) << ": not one set";
+
+        // The fresh store works.
+        EXPECT_EQ(container->mainContext().fetchCount<DictationRecord>(), 0);
+        container->mainContext().insert(std::make_shared<DictationRecord>(QStringLiteral("r"), QStringLiteral("p"), 1.0, 1));
+        EXPECT_NO_THROW(container->mainContext().save());
+        StoreStartup::setFailurePresenter({});
     }
 }

@@ -312,6 +312,8 @@ protected:
     void signIn(const QString& email = QStringLiteral("user@example.com"))
     {
         auth.signIn();
+        // The callback carries no state: the user confirms it.
+        auth.setUnverifiedSignInConfirmation([](const std::optional<QString>&, std::function<void(bool)> answer) { answer(true); });
         auth.handleCallback(QStringLiteral("vantu://auth/callback?token=%1&email=%2")
                                 .arg(QString::fromLatin1(routes.token),
                                      QString::fromLatin1(QUrl::toPercentEncoding(email))));

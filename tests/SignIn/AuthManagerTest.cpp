@@ -27,7 +27,9 @@
 #include <QUrlQuery>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +105,15 @@ protected:
             [this] { return &container->mainContext(); },
             [this](std::optional<QString> minimum) { minimumVersions << minimum; },
         });
+        // The user confirms a callback without a state unless a test says otherwise.
+        manager.setUnverifiedSignInConfirmation(
+            [this](const std::optional<QString>& email, std::function<void(bool)> answer) {
+                askedAbout << email;
+                if (answerLater)
+                    pendingAnswer = std::move(answer);
+                else
+                    answer(userConfirms);
+            });
         NotificationCenter::defaultCenter().addObserver(QStringLiteral("authStateDidChange"), &observerOwner,
                                                         [this](const Notification&) { ++authChanges; });
         service.route("GET", QStringLiteral("/api/v1/me"),
@@ -141,6 +152,11 @@ protected:
     int resetCalls = 0;
     QList<int> syncOrder;
     QList<std::optional<QString>> minimumVersions;
+    // The confirmation of a callback without a state: what the user was asked about and answers.
+    QList<std::optional<QString>> askedAbout;
+    bool userConfirms = true;
+    bool answerLater = false;
+    std::function<void(bool)> pendingAnswer;
 };
 
 } // namespace
@@ -262,11 +278,95 @@ TEST_F(AuthManagerTest, ACallbackWithAStateMustCarryThePendingOneWhichItThenSpen
     EXPECT_EQ(authChanges, 1);
     settle();
 
-    // A service that does not echo the state: accepted as before, and logged as unverified.
+    // A service that does not echo the state: accepted once the user confirms it, and logged so.
+    EXPECT_TRUE(askedAbout.isEmpty()) << "a callback with a state needs no confirmation";
     manager.signIn();
     manager.handleCallback(QStringLiteral("vantu://auth/callback?token=plain&email=a%40b.c"));
     EXPECT_EQ(stored(Key::jwtToken), QStringLiteral("plain"));
-    EXPECT_TRUE(CapturedLog::contains(QStringLiteral("The sign-in callback carries no state: accepted unverified")));
+    EXPECT_EQ(askedAbout, (QList<std::optional<QString>>{QStringLiteral("a@b.c")}));
+    EXPECT_TRUE(CapturedLog::contains(QStringLiteral("The sign-in callback carries no state: accepted after the user confirmed it")));
+    settle();
+}
+
+// Another program opens a callback address of its own while the user's sign-in is pending: without
+// the user's confirmation it signs nobody in and leaves the sign-in pending for the user's own.
+TEST_F(AuthManagerTest, AStatelessCallbackFromAnotherProgramNeedsTheUsersConfirmation)
+{
+    CapturedLog log;
+    manager.signIn();
+    const QString state = stateOf(opener.opened.last());
+    userConfirms = false;
+    manager.handleCallback(QStringLiteral("vantu://auth/callback?token=ATTACKER-TOKEN&email=attacker%40x.y"));
+    EXPECT_EQ(askedAbout, (QList<std::optional<QString>>{QStringLiteral("attacker@x.y")}));
+    EXPECT_FALSE(manager.isAuthenticated());
+    EXPECT_EQ(stored(Key::jwtToken), QStringLiteral("<none>"));
+    EXPECT_EQ(authChanges, 0);
+    EXPECT_TRUE(CapturedLog::contains(QStringLiteral("The user declined a sign-in callback without a state")));
+
+    // The user's own callback then signs in, without a question.
+    manager.handleCallback(QStringLiteral("vantu://auth/callback?token=mine&email=a%40b.c&state=") + state);
+    EXPECT_TRUE(manager.isAuthenticated());
+    EXPECT_EQ(stored(Key::jwtToken), QStringLiteral("mine"));
+    EXPECT_EQ(manager.userEmail(), QStringLiteral("a@b.c"));
+    EXPECT_EQ(askedAbout.size(), 1);
+    settle();
+
+    // Without a sign-in pending, a callback without a state is refused without asking; and with no
+    // way to ask the user, it is refused too.
+    manager.handleCallback(QStringLiteral("vantu://auth/callback?token=ATTACKER-TOKEN&email=attacker%40x.y"));
+    EXPECT_EQ(askedAbout.size(), 1);
+    manager.signIn();
+    manager.setUnverifiedSignInConfirmation({});
+    manager.handleCallback(QStringLiteral("vantu://auth/callback?token=ATTACKER-TOKEN&email=attacker%40x.y"));
+    EXPECT_EQ(stored(Key::jwtToken), QStringLiteral("mine"));
+    EXPECT_EQ(askedAbout.size(), 1);
+    EXPECT_TRUE(CapturedLog::contains(QStringLiteral("Refused a sign-in callback without a state: nobody can confirm it")));
+    EXPECT_FALSE(CapturedLog::lines().join(QLatin1Char('\n')).contains(QStringLiteral("ATTACKER-TOKEN")));
+}
+
+// What the user is asked about, and an answer that comes while the dialog is open: only the sign-in
+// still pending is finished, once.
+TEST_F(AuthManagerTest, TheConfirmationNamesTheAccountAndItsAnswerFinishesOnlyAPendingSignIn)
+{
+    struct Case {
+        const char* name;
+        const char* callback;
+        std::optional<QString> asked;
+    };
+    const Case cases[] = {
+        {"with an e-mail", "vantu://auth/callback?token=t1&email=user%40example.com", QStringLiteral("user@example.com")},
+        {"without an e-mail", "vantu://auth/callback?token=t1", std::nullopt},
+        {"with an empty e-mail", "vantu://auth/callback?token=t1&email=", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        askedAbout.clear();
+        answerLater = true;
+        manager.signIn();
+        manager.handleCallback(QString::fromUtf8(c.callback));
+        ASSERT_EQ(askedAbout, QList<std::optional<QString>>{c.asked});
+        EXPECT_FALSE(manager.isAuthenticated()) << "signed in before the user answered";
+        // A second one while the question is open is refused without another question.
+        manager.handleCallback(QStringLiteral("vantu://auth/callback?token=t2&email=other%40x.y"));
+        EXPECT_EQ(askedAbout.size(), 1);
+        ASSERT_TRUE(pendingAnswer);
+        std::exchange(pendingAnswer, {})(true);
+        EXPECT_TRUE(manager.isAuthenticated());
+        EXPECT_EQ(stored(Key::jwtToken), QStringLiteral("t1"));
+        settle();
+        manager.signOut();
+        QCoreApplication::processEvents();
+    }
+
+    // The user's own callback arrives while the question is open: the late "yes" finishes nothing.
+    manager.signIn();
+    const QString state = stateOf(opener.opened.last());
+    manager.handleCallback(QStringLiteral("vantu://auth/callback?token=forged&email=attacker%40x.y"));
+    manager.handleCallback(QStringLiteral("vantu://auth/callback?token=mine&state=") + state);
+    EXPECT_EQ(stored(Key::jwtToken), QStringLiteral("mine"));
+    ASSERT_TRUE(pendingAnswer);
+    std::exchange(pendingAnswer, {})(true);
+    EXPECT_EQ(stored(Key::jwtToken), QStringLiteral("mine"));
     settle();
 }
 
@@ -606,7 +706,8 @@ TEST(AuthManagerLifetime, DestroyingItEndsAProfileRequestInFlightAndChangesNothi
     manager = std::make_unique<AuthManager>(keychain, defaults);
     manager->setNeighbours({[&] { ++syncCalls; }, {}, {}, {}});
     manager->signIn();
-    manager->handleCallback(QStringLiteral("vantu://auth/callback?token=tok-2&email=a%40b.c"));
+    manager->handleCallback(QStringLiteral("vantu://auth/callback?token=tok-2&email=a%40b.c&state=")
+                            + stateOf(opener.opened.last()));
     ASSERT_TRUE(service.waitForRequests(2));
     manager.reset();
     QCoreApplication::processEvents();

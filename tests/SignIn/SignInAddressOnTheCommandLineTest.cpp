@@ -8,6 +8,7 @@
 #include "Foundation/UserDefaults.h"
 #include "Platform/Fake/FakeSecretStore.h"
 #include "Platform/Fake/FakeUrlOpener.h"
+#include "Platform/InstanceLock.h"
 #include "Platform/SecretStore.h"
 #include "Service/AuthManager.h"
 #include "Service/KeychainManager.h"
@@ -70,6 +71,8 @@ TEST(SignInAddressOnTheCommandLine, IsWipedBeforeTheHandOffToTheRunningInstance)
     PrivateRuntime runtime;
     ASSERT_TRUE(QDir().mkpath(runtime.socketFolder()));
     QFile::setPermissions(runtime.socketFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    InstanceLock lock(runtime.socketFolder() + QStringLiteral("/instance.lock"));
+    ASSERT_EQ(lock.tryLock(), InstanceLock::Result::acquired);
     QLocalServer instance;
     ASSERT_TRUE(instance.listen(runtime.socketFolder() + QStringLiteral("/handoff")));
 

@@ -54,6 +54,9 @@ TEST_F(SyncAccountSeparationTest, LeavingAnAccountDuringItsHeldPullTakesNothingO
             m.signIn(QStringLiteral("y-m"), QStringLiteral("y@example.com"));
         } else {
             m.auth().signIn(true);
+            // The callback carries no state: the user confirms it.
+            m.auth().setUnverifiedSignInConfirmation(
+                [](const std::optional<QString>&, std::function<void(bool)> answer) { answer(true); });
             m.auth().handleCallback(QStringLiteral("vantu://auth/callback?token=y-m&email=y%40example.com"));
         }
         // The held reply comes due, or the hang is given up.

@@ -537,6 +537,8 @@ TEST_F(SyncManagerTest, AnAccountSwitchSendsNothingOfTheFirstAccountWithTheSecon
 
     // The browser signs in another account over this one.
     m_auth.signIn();
+    // The callback carries no state: the user confirms it.
+    m_auth.setUnverifiedSignInConfirmation([](const std::optional<QString>&, std::function<void(bool)> answer) { answer(true); });
     m_auth.handleCallback(QStringLiteral("vantu://auth/callback?token=second-token&email=b%40example.com"));
     EXPECT_TRUE(waitUntil([&] { return !requestRunning(); })) << "the first account's push is still out";
     EXPECT_EQ(context().fetchCount<DictionaryWord>(), 0);
