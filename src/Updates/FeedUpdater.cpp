@@ -28,6 +28,7 @@
 #include <qcorofuture.h>
 #include <qcoronetworkreply.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -41,9 +42,6 @@ namespace {
 constexpr qint64 kMaximumFeedBytes = 1024 * 1024;
 constexpr qint64 kMaximumSignatureBytes = 4 * 1024;
 constexpr int kMaximumRedirects = 5;
-// The transfers' only limit is their inactivity; the watch's overall deadline is set beyond reach
-// (20 days, within a timer's range).
-constexpr std::chrono::hours kNoDeadline{24 * 20};
 
 QString randomSuffix()
 {
@@ -259,7 +257,7 @@ QCoro::Task<void> FeedUpdater::runCycle()
         postEnd(error);
     };
 
-    const Fetched feed = co_await fetch(configuration.feedUrl, kMaximumFeedBytes);
+    const Fetched feed = co_await fetch(configuration.feedUrl, kMaximumFeedBytes, feedDeadline);
     if (!self)
         co_return;
     if (feed.outcome != Fetched::Outcome::ok) {
@@ -269,7 +267,7 @@ QCoro::Task<void> FeedUpdater::runCycle()
     if (verifiable) {
         QUrl signatureUrl = configuration.feedUrl;
         signatureUrl.setPath(signatureUrl.path() + QStringLiteral(".sig"));
-        const Fetched signature = co_await fetch(signatureUrl, kMaximumSignatureBytes);
+        const Fetched signature = co_await fetch(signatureUrl, kMaximumSignatureBytes, feedDeadline);
         if (!self)
             co_return;
         if (signature.outcome != Fetched::Outcome::ok) {
@@ -341,7 +339,7 @@ QCoro::Task<void> FeedUpdater::stageEntry(UpdateFeed::Entry entry)
     const QString payloadPath = payload->fileName();
     payload->close();
 
-    const Fetched downloaded = co_await fetch(entry.url, entry.length, payloadPath);
+    const Fetched downloaded = co_await fetch(entry.url, entry.length, payloadDeadline(entry.length), payloadPath);
     if (!self)
         co_return;
     if (downloaded.outcome == Fetched::Outcome::connectionFailed) {
@@ -412,9 +410,16 @@ QCoro::Task<void> FeedUpdater::stageEntry(UpdateFeed::Entry entry)
 
 // MARK: Transfers
 
+std::chrono::milliseconds FeedUpdater::payloadDeadline(qint64 announcedLength)
+{
+    // The feed's lengths are at most 512 MiB: under three hours at the slowest rate.
+    return payloadDeadlineFloor
+        + std::chrono::milliseconds(std::max<qint64>(announcedLength, 0) * 1000 / payloadSlowestBytesPerSecond);
+}
+
 // With a `path`, the answer goes into that file, else it is kept in memory; at most `cap` bytes
 // either way.
-QCoro::Task<FeedUpdater::Fetched> FeedUpdater::fetch(QUrl url, qint64 cap, QString path)
+QCoro::Task<FeedUpdater::Fetched> FeedUpdater::fetch(QUrl url, qint64 cap, std::chrono::milliseconds deadline, QString path)
 {
     Fetched fetched;
     // The same rule as for the service's own requests: https, or http to this machine.
@@ -425,7 +430,9 @@ QCoro::Task<FeedUpdater::Fetched> FeedUpdater::fetch(QUrl url, qint64 cap, QStri
     const bool toFile = !path.isEmpty();
 
     QFile file(path);
-    if (toFile && !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Unbuffered: each chunk the reply hands over is written out as it comes, so that the file shows
+    // how far the download got.
+    if (toFile && !file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         co_return fetched;
 
     QNetworkRequest request(url);
@@ -433,7 +440,7 @@ QCoro::Task<FeedUpdater::Fetched> FeedUpdater::fetch(QUrl url, qint64 cap, QStri
     request.setMaximumRedirectsAllowed(kMaximumRedirects);
     QNetworkReply* reply = m_network->get(request);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* r) { r->deleteLater(); });
-    auto* watch = new ReplyWatch(reply, ReplyWatch::Limits{inactivityLimit, kNoDeadline, cap});
+    auto* watch = new ReplyWatch(reply, ReplyWatch::Limits{inactivityLimit, deadline, cap});
     bool tooLong = false;
     connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl& target) {
         if (APIConfiguration::mayCarryToken(target))

@@ -29,8 +29,10 @@ namespace vantu {
 // running one; its payload into a private staging folder, checked against the feed's length and
 // signature before anything is unpacked; the archive unpacked into versions/<version>.partial-<random>
 // and renamed to versions/<version>. Every address (redirects included) must be https, or http to a
-// loopback host; requests carry no credentials; each transfer ends after 30 s without a sign of life
-// on the application clock.
+// loopback host; requests carry no credentials. On the application clock, each transfer ends after
+// 30 s without a sign of life, and by its overall deadline however it trickles: 60 s for the feed and
+// for its signature, 60 s + the announced length at 50 kB/s for a payload. A transfer cut off either
+// way ends as "cannot reach the update server", and the cycle ends with it.
 //
 // A copy staged in this process is announced again by every later check (found, downloaded, ready
 // with a fresh install handler, no download) until a newer one replaces it, so a background check
@@ -43,6 +45,13 @@ class FeedUpdater final : public QObject, public Updater {
     Q_OBJECT
 public:
     static constexpr std::chrono::seconds inactivityLimit{30};
+    // The overall deadline of the feed and of its signature, each.
+    static constexpr std::chrono::seconds feedDeadline{60};
+    // A payload's overall deadline: this floor plus its announced length at the slowest rate
+    // waited for.
+    static constexpr std::chrono::seconds payloadDeadlineFloor{60};
+    static constexpr qint64 payloadSlowestBytesPerSecond = 50'000;
+    static std::chrono::milliseconds payloadDeadline(qint64 announcedLength);
 
     struct Configuration {
         QUrl feedUrl;
@@ -94,7 +103,7 @@ private:
     };
 
     QCoro::Task<void> runCycle();
-    QCoro::Task<Fetched> fetch(QUrl url, qint64 cap, QString path = QString());
+    QCoro::Task<Fetched> fetch(QUrl url, qint64 cap, std::chrono::milliseconds deadline, QString path = QString());
     QCoro::Task<void> stageEntry(UpdateFeed::Entry entry);
 
     void startCycle();

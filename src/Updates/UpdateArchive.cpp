@@ -1,12 +1,16 @@
 #include "Updates/UpdateArchive.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <climits>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -21,7 +25,8 @@ struct WriteDeleter {
     void operator()(archive* a) const { archive_write_free(a); }
 };
 
-// `path` without "./" and empty components; none when it is absolute, empty or has "..".
+// `path` without "./" and empty components (empty for the root itself, "./" or "."); none when it
+// is absolute, empty or has "..".
 std::optional<QStringList> relativeComponents(const QString& path)
 {
     if (path.isEmpty() || path.startsWith(QLatin1Char('/')))
@@ -34,8 +39,6 @@ std::optional<QStringList> relativeComponents(const QString& path)
             return std::nullopt;
         components.append(component);
     }
-    if (components.isEmpty())
-        return std::nullopt;
     return components;
 }
 
@@ -58,6 +61,81 @@ bool staysInside(const QStringList& linkComponents, const QString& target)
         resolved.append(component);
     }
     return true;
+}
+
+// Where the link at `path` points, as written; none when it cannot be read.
+std::optional<QString> readLink(const QString& path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    QByteArray buffer(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(encoded.constData(), buffer.data(), size_t(buffer.size()));
+    if (length < 0 || length >= buffer.size())
+        return std::nullopt;
+    return QFile::decodeName(buffer.left(length));
+}
+
+// Whether the link at `linkComponents` under `root` resolves inside `root`, following every link it
+// meets on the way as the system would, but never leaving the tree to look: a step above the root,
+// an absolute target or a chain of more than maximumHops links refuses it. A component that does
+// not exist counts as a folder, so that nothing created there later could make the link leave.
+bool resolvesInside(const QString& root, const QStringList& linkComponents)
+{
+    constexpr int maximumHops = 40; // the kernel's limit on links followed in one lookup
+    // The path walked so far, relative to the root; only real folders (or missing names) in it.
+    QStringList resolved = linkComponents.mid(0, linkComponents.size() - 1);
+    // The components still to walk, the next one last.
+    QStringList remaining;
+    const auto followLink = [&remaining](const QString& path) {
+        const std::optional<QString> target = readLink(path);
+        if (!target || target->isEmpty() || target->startsWith(QLatin1Char('/')))
+            return false;
+        const QStringList parts = target->split(QLatin1Char('/'));
+        for (auto part = parts.crbegin(); part != parts.crend(); ++part)
+            remaining.append(*part);
+        return true;
+    };
+    if (!followLink(root + QLatin1Char('/') + linkComponents.join(QLatin1Char('/'))))
+        return false;
+    int hops = 1;
+    while (!remaining.isEmpty()) {
+        const QString component = remaining.takeLast();
+        if (component.isEmpty() || component == QLatin1String("."))
+            continue;
+        if (component == QLatin1String("..")) {
+            if (resolved.isEmpty())
+                return false;
+            resolved.removeLast();
+            continue;
+        }
+        const QString path = root + QLatin1Char('/') + (resolved + QStringList{component}).join(QLatin1Char('/'));
+        struct stat status {};
+        if (::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISLNK(status.st_mode)) {
+            if (++hops > maximumHops || !followLink(path))
+                return false;
+            continue;
+        }
+        resolved.append(component);
+    }
+    return true;
+}
+
+// The first link in the tree under `root` that resolves outside it (found by resolvesInside), as a
+// path relative to `root`; none when every link stays inside.
+std::optional<QString> linkLeavingTree(const QString& root)
+{
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    const QDir base(root);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        if (!info.isSymLink())
+            continue;
+        const QString relative = base.relativeFilePath(info.filePath());
+        if (!resolvesInside(root, relative.split(QLatin1Char('/'))))
+            return relative;
+    }
+    return std::nullopt;
 }
 
 QString archiveError(archive* a)
@@ -111,6 +189,13 @@ std::optional<QString> UpdateArchive::extract(const QString& archivePath, const 
             return QStringLiteral("hard link \"%1\"").arg(name);
 
         const mode_t type = archive_entry_filetype(entry);
+        if (components->isEmpty()) {
+            // The root folder itself ("./", which `tar -C tree .` packs first): the destination
+            // stands for it, with its own permissions.
+            if (type != AE_IFDIR)
+                return QStringLiteral("unsafe entry name \"%1\"").arg(name);
+            continue;
+        }
         if (type == AE_IFLNK) {
             const char* rawTarget = archive_entry_symlink(entry);
             const QString target = rawTarget ? QString::fromUtf8(rawTarget) : QString();
@@ -155,6 +240,12 @@ std::optional<QString> UpdateArchive::extract(const QString& archivePath, const 
     }
     if (archive_write_close(writer.get()) != ARCHIVE_OK)
         return QStringLiteral("cannot finish the tree: %1").arg(archiveError(writer.get()));
+
+    // Each link was checked as it came, as if every component of its target were a folder. A
+    // component may be a link itself, one the archive brings before or after, so only the whole
+    // tree tells where a link leads: every one must resolve inside it.
+    if (const std::optional<QString> link = linkLeavingTree(root))
+        return QStringLiteral("link \"%1\" resolves outside the tree").arg(*link);
 
     // The copy must start: a regular, executable bin/vantu (not a link to something else).
     struct stat status {};

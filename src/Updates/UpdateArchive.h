@@ -9,7 +9,10 @@ namespace vantu {
 // never through a shell. Only regular files, folders and symbolic links that stay inside the tree
 // are accepted; names are relative and never contain "..", nothing is written through a link,
 // permissions lose their setuid, setgid and sticky bits, and the tree must hold an executable
-// bin/vantu. Limits: maximumEntries entries and maximumBytes of file contents.
+// bin/vantu. An entry naming the root folder itself ("./" or ".", as `tar -C tree .` packs it) is
+// skipped. Once unpacked, every link is resolved through the tree as the system would follow it
+// (links within links included) and must end inside it. Limits: maximumEntries entries and
+// maximumBytes of file contents.
 //
 // Blocking: call it off the GUI thread.
 class UpdateArchive {

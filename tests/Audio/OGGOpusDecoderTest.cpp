@@ -7,6 +7,8 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace vantu;
@@ -242,4 +244,127 @@ TEST(OggOpusReader, TheGranulePositionsBoundWhatTinyPacketsDecodeTo)
         const auto wav = OGGOpusDecoder::decodeToWAV(stream);
         EXPECT_EQ(wav ? size_t(wav->size()) : 0u, c.expectedSamples ? 44 + 2 * c.expectedSamples : 0u);
     }
+}
+
+namespace {
+
+// Pages of 255 one-byte packets (a TOC byte that claims two 60 ms frames and carries none) after
+// the two header pages, up to `size` bytes, each page's granule position claiming every sample the
+// packets so far claim: the stream says the audio is there.
+QByteArray tocOnlyStream(qsizetype size)
+{
+    const QList<QByteArray> tinyPackets(255, QByteArray(1, char(0x19)));
+    quint32 sequence = 0;
+    QByteArray stream = OGGOpusEncoder::oggPage(7, sequence, 0, OGGOpusEncoder::pageBeginOfStream,
+                                                {OGGOpusEncoder::opusHead(48000, 1)})
+        + OGGOpusEncoder::oggPage(7, sequence, 0, 0, {OGGOpusEncoder::opusTags()});
+    qint64 granule = 0;
+    while (stream.size() < size) {
+        granule += 255 * 5760;
+        stream += OGGOpusEncoder::oggPage(7, sequence, granule, 0, tinyPackets);
+    }
+    return stream;
+}
+
+qint64 packetBytes(const QByteArray& stream)
+{
+    qint64 bytes = 0;
+    for (const QByteArray& packet : OGGOpusDecoder::packets(stream))
+        bytes += packet.size();
+    return bytes;
+}
+
+} // namespace
+
+TEST(OggOpusReader, StreamsOfEmptyFramesDecodeToNoMoreThanTheirBytesAllow)
+{
+    // The sizes that decoded to 587.5 MB and 1.38 GB of floats before the bound by size.
+    for (const qsizetype size : {qsizetype(107'400), qsizetype(252'927)}) {
+        SCOPED_TRACE(size);
+        const QByteArray stream = tocOnlyStream(size);
+        const qint64 bound = packetBytes(stream) * OGGOpusDecoder::maximumSamplesPerPacketByte;
+        EXPECT_EQ(OGGOpusDecoder::sampleLimit(stream), bound) << "the bytes, not the granule positions, bound it";
+        // A few seconds per kilobyte of input, not hours.
+        EXPECT_LT(double(bound) / 48000, 2.0 * double(size) / 1000);
+
+        const auto samples = OGGOpusDecoder::decode(stream);
+        ASSERT_TRUE(samples);
+        EXPECT_EQ(qint64(samples->size()), bound);
+        EXPECT_TRUE(std::all_of(samples->begin(), samples->end(), [](float s) { return s == 0.0f; }))
+            << "a packet without frame data is silence";
+        const auto wav = OGGOpusDecoder::decodeToWAV(stream);
+        ASSERT_TRUE(wav);
+        EXPECT_EQ(wav->size(), 44 + 2 * bound);
+        EXPECT_EQ(qFromLittleEndian<quint32>(wav->constData() + 40), quint32(2 * bound));
+    }
+}
+
+TEST(OggOpusReader, APacketWithoutFrameDataIsOneFrameOfSilence)
+{
+    // Between two real packets: 20 ms + one 60 ms frame of silence (not the two it claims) + 20 ms.
+    const QList<QByteArray> real = OGGOpusDecoder::packets(encodedTone(960 * 2));
+    ASSERT_EQ(real.size(), 2);
+    struct Case {
+        const char* name;
+        QByteArray packet;
+        qint64 frame;
+    };
+    const Case cases[] = {
+        {"a TOC byte of one 20 ms frame", QByteArray(1, char(0x08)), 960},
+        {"a TOC byte of two 60 ms frames", QByteArray(1, char(0x19)), 2880},
+        {"a count of three 20 ms frames and no frames", QByteArray("\x0b\x03", 2), 960},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quint32 sequence = 0;
+        const QByteArray stream = OGGOpusEncoder::oggPage(3, sequence, 0, OGGOpusEncoder::pageBeginOfStream,
+                                                          {OGGOpusEncoder::opusHead(48000, 1)})
+            + OGGOpusEncoder::oggPage(3, sequence, 0, 0, {OGGOpusEncoder::opusTags()})
+            + OGGOpusEncoder::oggPage(3, sequence, 1'000'000, OGGOpusEncoder::pageEndOfStream, {real[0], c.packet, real[1]});
+        const auto samples = OGGOpusDecoder::decode(stream);
+        ASSERT_TRUE(samples);
+        ASSERT_EQ(qint64(samples->size()), 960 + c.frame + 960);
+        EXPECT_TRUE(std::all_of(samples->begin() + 960, samples->begin() + 960 + c.frame, [](float s) { return s == 0.0f; }));
+    }
+}
+
+TEST(OggOpusReader, OurRecordingsDecodeWhollyWithinTheBoundBySize)
+{
+    // Our writer at 16 kbit/s, on what a microphone brings: the bound by size must never cut one.
+    // Digital silence makes the smallest packets of all.
+    const auto speech = speechSamples("Reading a recording back within its bound, with a pause. And another sentence.");
+    ASSERT_GT(speech.size(), 48000u) << "espeak-ng or sox failed";
+    const size_t minute = 60 * 48000;
+    struct Case {
+        const char* name;
+        std::vector<float> samples;
+    };
+    const Case cases[] = {
+        {"speech", speech},
+        {"speech in room noise", mixedAtSnr(speech, pinkNoise(speech.size()), 15)},
+        {"a minute of digital silence", silence(minute)},
+        {"a minute of a quiet room", roomSilence(minute)},
+        {"a minute of a loud tone", tone(440, minute, 0.9f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto stream = OGGOpusEncoder::encode(chunked(c.samples), std::nullopt, 16000);
+        ASSERT_TRUE(stream);
+        const qint64 whole = qint64(OGGOpusDecoder::packets(*stream).size()) * 960;
+        // At least half as much again as the stream needs.
+        EXPECT_GE(packetBytes(*stream) * OGGOpusDecoder::maximumSamplesPerPacketByte, whole * 3 / 2);
+        const auto samples = OGGOpusDecoder::decode(*stream);
+        ASSERT_TRUE(samples);
+        EXPECT_EQ(qint64(samples->size()), whole);
+    }
+}
+
+TEST(OggOpusReader, ACancelledDecodingGivesNothing)
+{
+    const QByteArray stream = encodedTone(48000 * 3);
+    CancellationToken cancellation;
+    cancellation.cancel();
+    EXPECT_FALSE(OGGOpusDecoder::decode(stream, cancellation));
+    EXPECT_FALSE(OGGOpusDecoder::decodeToWAV(stream, cancellation));
+    EXPECT_TRUE(OGGOpusDecoder::decodeToWAV(stream, CancellationToken()));
 }

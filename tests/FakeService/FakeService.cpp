@@ -392,7 +392,8 @@ void FakeService::send(Connection* connection, const FakeResponse& response, boo
     }
 }
 
-bool FakeService::trickleInto(const QObject& client, TestClock& clock, int seconds)
+bool FakeService::trickleInto(const QObject& client, TestClock& clock, int seconds,
+                              const std::function<qint64()>& takenOut)
 {
     const auto running = [&client] {
         QList<QNetworkReply*> replies;
@@ -402,8 +403,8 @@ bool FakeService::trickleInto(const QObject& client, TestClock& clock, int secon
         }
         return replies;
     };
-    const auto received = [&running] {
-        qint64 bytes = 0;
+    const auto received = [&running, &takenOut] {
+        qint64 bytes = takenOut ? takenOut() : 0;
         for (QNetworkReply* reply : running())
             bytes += reply->bytesAvailable();
         return bytes;

@@ -94,8 +94,10 @@ public:
     // `clock` on one second at a time, `seconds` times, and after each step waits until the
     // client's replies (the QNetworkReplys under `client`) hold that step's byte, as a slow peer
     // keeps a transfer alive. Stops early, true, once no reply of the client is running any more;
-    // false when a byte did not arrive within the hang guard.
-    static bool trickleInto(const QObject& client, TestClock& clock, int seconds);
+    // false when a byte did not arrive within the hang guard. A client that takes the bytes out of
+    // its replies as they come says how many it took with `takenOut` (a file it writes them to).
+    static bool trickleInto(const QObject& client, TestClock& clock, int seconds,
+                            const std::function<qint64()>& takenOut = {});
 
 Q_SIGNALS:
     void requestReceived(const vantu::test::RecordedRequest& request);

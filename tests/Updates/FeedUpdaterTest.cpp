@@ -1,6 +1,7 @@
 // The self-updater's cycle against a fake service: a signed newer version is staged beside the
 // running copy; every kind of bad feed, payload or archive leaves versions/ as it was; a staged
 // copy is announced again by later checks; installing switches `current` and starts the new copy.
+#include "PublishedUpdate.h"
 #include "SignedUpdateFixture.h"
 
 #include "Foundation/UserDefaults.h"
@@ -144,6 +145,30 @@ TEST_F(FeedUpdaterTest, EveryBadFeedPayloadOrArchiveLeavesTheInstalledCopiesAsTh
          verificationFailure, 1},
         {"an absolute link", [&] { serve({{v, payloadWith({ArchiveEntry::link(QStringLiteral("lib/passwd"), QStringLiteral("/etc/passwd"))})}}); },
          verificationFailure, 1},
+        // Each link's target looks inside the tree when read as folders only; the links within it
+        // lead out. The archive may bring the inner link before or after the outer one.
+        {"a link through an in-tree link up to versions/, inner link first", [&] {
+             serve({{v, payloadWith({ArchiveEntry::link(QStringLiteral("d/up"), QStringLiteral("..")),
+                                     ArchiveEntry::link(QStringLiteral("esc"), QStringLiteral("d/up/.."))})}});
+         }, verificationFailure, 1},
+        {"a link through an in-tree link up to versions/, inner link last", [&] {
+             serve({{v, payloadWith({ArchiveEntry::link(QStringLiteral("esc"), QStringLiteral("d/up/..")),
+                                     ArchiveEntry::link(QStringLiteral("d/up"), QStringLiteral(".."))})}});
+         }, verificationFailure, 1},
+        {"a link through nested links above the data folder, inner link first", [&] {
+             serve({{v, payloadWith({ArchiveEntry::link(QStringLiteral("d/e/up"), QStringLiteral("../..")),
+                                     ArchiveEntry::link(QStringLiteral("share/data"), QStringLiteral("../d/e/up/../../.."))})}});
+         }, verificationFailure, 1},
+        {"a link through nested links above the data folder, inner link last", [&] {
+             serve({{v, payloadWith({ArchiveEntry::link(QStringLiteral("share/data"), QStringLiteral("../d/e/up/../../..")),
+                                     ArchiveEntry::link(QStringLiteral("d/e/up"), QStringLiteral("../.."))})}});
+         }, verificationFailure, 1},
+        {"links that point at each other", [&] {
+             serve({{v, payloadWith({ArchiveEntry::link(QStringLiteral("lib/a"), QStringLiteral("b")),
+                                     ArchiveEntry::link(QStringLiteral("lib/b"), QStringLiteral("a"))})}});
+         }, verificationFailure, 1},
+        {"a root entry that is no folder", [&] { serve({{v, payloadWith({ArchiveEntry::file(QStringLiteral("."), "x")})}}); },
+         verificationFailure, 1},
         {"a write through an in-tree link", [&] {
              serve({{v, payloadWith({ArchiveEntry::link(QStringLiteral("lib"), QStringLiteral("bin")),
                                      ArchiveEntry::file(QStringLiteral("lib/vantu"), "replaced")})}});
@@ -200,6 +225,129 @@ TEST_F(FeedUpdaterTest, AFeedThatStopsAnsweringEndsTheCycleAfterThirtyQuietSecon
     ASSERT_TRUE(waitUntil([&] { return delegate.finishedCount == 1; }));
     EXPECT_EQ(delegate.events, (QStringList{QStringLiteral("aborted: ") + kConnectionFailed,
                                             QStringLiteral("finished: ") + kConnectionFailed}));
+}
+
+TEST_F(FeedUpdaterTest, AnUpdatePackedAndSignedTheUsualWayIsStaged)
+{
+    // What `cmake --install` leaves, with links that lead through other links and stay inside.
+    const QString tree = folder.filePath(QStringLiteral("tree"));
+    const auto write = [&](const QString& path, const QByteArray& contents, QFileDevice::Permissions permissions) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(tree + u'/' + path).absolutePath()));
+        QFile file(tree + u'/' + path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        file.close();
+        ASSERT_TRUE(file.setPermissions(permissions));
+    };
+    const auto link = [&](const QString& path, const QString& target) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(tree + u'/' + path).absolutePath()));
+        ASSERT_EQ(::symlink(qPrintable(target), qPrintable(tree + u'/' + path)), 0);
+    };
+    const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+        | QFileDevice::ReadOther;
+    write(QStringLiteral("bin/vantu"), launcherScript(), readable | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+    write(QStringLiteral("lib/libvantu.so.1"), "library", readable);
+    write(QStringLiteral("share/vantu/notes.txt"), "notes", readable);
+    link(QStringLiteral("lib/libvantu.so"), QStringLiteral("libvantu.so.1"));
+    link(QStringLiteral("share/vantu/lib"), QStringLiteral("../../lib"));
+    link(QStringLiteral("share/vantu/libvantu.so"), QStringLiteral("lib/../lib/libvantu.so"));
+
+    const QString publishing = folder.filePath(QStringLiteral("publishing"));
+    ASSERT_TRUE(QDir().mkpath(publishing));
+    const Publisher publisher(publishing);
+    ASSERT_EQ(publisher.publicKey().size(), 32);
+    const std::optional<QByteArray> payload = publisher.pack(tree);
+    ASSERT_TRUE(payload);
+    const std::optional<QByteArray> payloadSignature = publisher.sign(*payload);
+    ASSERT_TRUE(payloadSignature);
+    const QString v = QStringLiteral("1.2.0");
+    const QByteArray feed = feedFor({{v, *payload, std::nullopt, *payloadSignature}});
+    const std::optional<QByteArray> feedSignature = publisher.sign(feed);
+    ASSERT_TRUE(feedSignature);
+    serveFeed(feed, *feedSignature);
+    service.route("GET", payloadPath(v), FakeResponse::raw(200, *payload, "application/gzip"));
+
+    FeedUpdater::Configuration config = configuration();
+    config.publicKey = publisher.publicKey();
+    auto updater = makeUpdater(std::move(config));
+    runCheck(*updater);
+    EXPECT_EQ(delegate.events, (QStringList{QStringLiteral("found 1.2.0"), QStringLiteral("downloaded 1.2.0"),
+                                            QStringLiteral("ready 1.2.0"), QStringLiteral("finished")}));
+    const QString copy = versionDirectory(v);
+    EXPECT_TRUE(QFileInfo(copy + QStringLiteral("/bin/vantu")).isExecutable());
+    QFile library(copy + QStringLiteral("/share/vantu/libvantu.so"));
+    ASSERT_TRUE(library.open(QIODevice::ReadOnly));
+    EXPECT_EQ(library.readAll(), "library");
+    EXPECT_EQ(QFileInfo(copy + QStringLiteral("/share/vantu/libvantu.so")).canonicalFilePath(),
+              QFileInfo(copy + QStringLiteral("/lib/libvantu.so.1")).canonicalFilePath());
+}
+
+TEST_F(FeedUpdaterTest, ATricklingTransferEndsAtItsDeadlineAndTheCheckAskedForMeanwhileRuns)
+{
+    // One byte a second keeps every transfer alive, so only its overall deadline can end it.
+    const QString v = QStringLiteral("1.2.0");
+    // The payload's deadline grows with the length the feed announces: 60 s + 500,000 B at 50 kB/s.
+    const qint64 announced = 500'000;
+    ASSERT_EQ(FeedUpdater::payloadDeadline(announced), 70s);
+    const auto trickling = [](const QByteArray& body, const char* type) {
+        return FakeResponse::trickle(FakeResponse::raw(200, body, type));
+    };
+    const QStringList unreachable{QStringLiteral("aborted: ") + kConnectionFailed,
+                                  QStringLiteral("finished: ") + kConnectionFailed};
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        int requests; // the trickling one included
+        int deadlineSeconds;
+        QStringList events;
+    };
+    const QList<Case> cases{
+        {"the feed", [&] { service.route("GET", feedPath(), trickling(feedFor({{v, goodPayload()}}), "application/json")); },
+         1, 60, unreachable},
+        {"the feed's signature", [&] {
+             const QByteArray feed = feedFor({{v, goodPayload()}});
+             serveFeed(feed);
+             service.route("GET", feedPath() + QStringLiteral(".sig"), trickling(key.sign(feed).toBase64(), "text/plain"));
+         }, 2, 60, unreachable},
+        {"the payload", [&] {
+             serve({{v, goodPayload(), announced}});
+             service.route("GET", payloadPath(v), trickling(goodPayload(), "application/gzip"));
+         }, 3, 70, {QStringLiteral("found 1.2.0"), QStringLiteral("failed 1.2.0: ") + kConnectionFailed,
+                    QStringLiteral("finished: ") + kConnectionFailed}},
+    };
+    // What the updater has written of the payload so far.
+    const auto downloaded = [this] {
+        qint64 bytes = 0;
+        for (const QFileInfo& file : QDir(dataDirectory + QStringLiteral("/staging")).entryInfoList(QDir::Files | QDir::Hidden))
+            bytes += file.size();
+        return bytes;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& path : {feedPath(), feedPath() + QStringLiteral(".sig"), payloadPath(v)})
+            service.removeRoute("GET", path);
+        service.clearRequests();
+        delegate.events.clear();
+        delegate.finishedCount = 0;
+        auto updater = makeUpdater(configuration());
+        c.arrange();
+        updater->checkForUpdatesInBackground();
+        ASSERT_TRUE(service.waitForRequests(c.requests));
+        updater->checkForUpdatesInBackground();
+        EXPECT_FALSE(updater->canCheckForUpdates());
+
+        ASSERT_TRUE(FakeService::trickleInto(*updater, clock.clock(), c.deadlineSeconds - 1, downloaded));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(delegate.events.isEmpty() || delegate.events == QStringList{QStringLiteral("found 1.2.0")})
+            << "ended before its deadline: " << delegate.events.join(u'|').toStdString();
+        // The check that waits finds the server answering again.
+        serve({});
+        ASSERT_TRUE(FakeService::trickleInto(*updater, clock.clock(), 1, downloaded));
+        ASSERT_TRUE(waitUntil([&] { return delegate.finishedCount == 2 && updater->canCheckForUpdates(); }));
+        EXPECT_EQ(delegate.events, c.events + (QStringList{QStringLiteral("no update"), QStringLiteral("finished")}));
+        EXPECT_EQ(versionsListing(), (QStringList{QStringLiteral("1.0.0")}));
+        EXPECT_TRUE(stagingListing().isEmpty());
+    }
 }
 
 TEST_F(FeedUpdaterTest, AStagedUpdateIsAnnouncedAgainUntilANewerOneReplacesIt)

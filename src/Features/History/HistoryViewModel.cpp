@@ -312,6 +312,11 @@ void HistoryViewModel::togglePlayback(const std::shared_ptr<DictationRecord>& re
             stopProgressTimer();
             return;
         }
+        if (!m_player && m_playbackDecode) {
+            // Still decoding: the toggle decides whether it starts playing or paused.
+            setPlaying(!m_isPlaying);
+            return;
+        }
         if (m_player)
             m_player->play();
         setPlaying(true);
@@ -325,32 +330,79 @@ void HistoryViewModel::togglePlayback(const std::shared_ptr<DictationRecord>& re
         audio = record->sttData();
     if (!audio)
         return;
-    QByteArray bytes = *audio;
-    if (bytes.startsWith("OggS")) {
-        // Undecodable Ogg goes to the player as it is, which refuses it.
-        if (std::optional<QByteArray> wav = OGGOpusDecoder::decodeToWAV(bytes))
-            bytes = std::move(*wav);
-    }
-    std::unique_ptr<AudioPlayer> player = AudioPlayer::create(bytes);
-    if (!player)
+    if (audio->startsWith("OggS")) {
+        startDecodedPlayback(id, *audio);
         return;
+    }
+    startPlayer(id, *audio, std::nullopt, false);
+}
+
+void HistoryViewModel::startDecodedPlayback(const PersistentIdentifier& id, const QByteArray& ogg)
+{
+    const quint64 generation = ++m_playbackGeneration;
+    m_playbackDecode = PlaybackDecode{};
+    const CancellationToken cancellation = m_playbackDecode->cancellation;
+    QFuture<std::optional<QByteArray>> decoded = m_playbackJobs.run([ogg, cancellation, gate = m_playbackDecodeGate](
+                                                                        const CancellationToken& owner) {
+        // Stopping playback cancels this decoding alone; the model going cancels every job.
+        const CancellationToken::CallbackId link = owner.onCancel([token = cancellation]() mutable { token.cancel(); });
+        if (gate)
+            gate(cancellation);
+        std::optional<QByteArray> wav = OGGOpusDecoder::decodeToWAV(ogg, cancellation);
+        owner.removeCallback(link);
+        return wav;
+    });
+    (void)decoded.then(this, [this, generation, id, ogg](QFuture<std::optional<QByteArray>> done) {
+        if (generation != m_playbackGeneration || !m_playbackDecode)
+            return;
+        const PlaybackDecode decode = *std::exchange(m_playbackDecode, std::nullopt);
+        std::optional<QByteArray> wav;
+        try {
+            wav = done.result();
+        } catch (const std::exception&) {
+        }
+        // Undecodable Ogg goes to the player as it is, which refuses it.
+        startPlayer(id, wav ? *wav : ogg, decode.seekFraction, !m_isPlaying);
+    });
+    setPlayingRecordID(id);
+    setPlaying(true);
+}
+
+void HistoryViewModel::startPlayer(const PersistentIdentifier& id, const QByteArray& audio,
+                                   std::optional<double> seekFraction, bool paused)
+{
+    std::unique_ptr<AudioPlayer> player = AudioPlayer::create(audio);
+    if (!player) {
+        stopPlayback();
+        return;
+    }
     AudioPlayer* const current = player.get();
     connect(current, &AudioPlayer::didFinishPlaying, this,
             [this, current](bool successfully) { audioPlayerDidFinishPlaying(current, successfully); });
     current->setVolume(1.0f);
     m_player = std::move(player);
-    current->play();
+    if (!paused)
+        current->play();
     Q_EMIT playerChanged();
     setPlaybackDuration(current->duration());
     setPlayingRecordID(id);
-    setPlaying(true);
-    startProgressTimer();
+    setPlaying(!paused);
+    if (seekFraction)
+        seek(*seekFraction);
+    if (!paused)
+        startProgressTimer();
 }
 
 void HistoryViewModel::seek(double fraction)
 {
-    if (!m_player)
+    if (!m_player) {
+        // Kept for the player that the decoding will make.
+        if (m_playbackDecode) {
+            m_playbackDecode->seekFraction = fraction;
+            setPlaybackProgress(fraction);
+        }
         return;
+    }
     const double time = fraction * m_player->duration();
     m_player->setCurrentTime(time);
     setPlaybackCurrentTime(time);
@@ -359,6 +411,9 @@ void HistoryViewModel::seek(double fraction)
 
 void HistoryViewModel::stopPlayback()
 {
+    ++m_playbackGeneration;
+    if (m_playbackDecode)
+        std::exchange(m_playbackDecode, std::nullopt)->cancellation.cancel();
     if (m_player) {
         std::unique_ptr<AudioPlayer> player = std::move(m_player);
         player->stop();

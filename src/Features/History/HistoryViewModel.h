@@ -2,7 +2,9 @@
 
 #include "Dictation/PolishService.h"
 #include "Dictation/TranscriptionService.h"
+#include "Foundation/CancellationToken.h"
 #include "Foundation/Clock.h"
+#include "Foundation/JobSet.h"
 #include "Models/DictationRecord.h"
 #include "Models/PersistentIdentifier.h"
 #include "Models/Predicate.h"
@@ -40,9 +42,11 @@ using DictationRecordList = QList<std::shared_ptr<DictationRecord>>;
 // and a first page asked for meanwhile is loaded when it is.
 //
 // Playback: one record at a time, through the platform's AudioPlayer, from the record's kept audio
-// (else its uploaded audio; Ogg/Opus decoded to WAV first). The position is published every
-// `progressInterval` on Foundation's clock, only while playing. The end of the audio stops playback,
-// unless another record has been started since that player reported it.
+// (else its uploaded audio). Ogg/Opus is decoded to 16-bit PCM on the thread pool: meanwhile the
+// record is already the playing one (a toggle pauses or resumes what will start, a seek is kept for
+// it), and stopping playback, or this model going, cancels the decoding. The position is published
+// every `progressInterval` on Foundation's clock, only while playing. The end of the audio stops
+// playback, unless another record has been started since that player reported it.
 //
 // Re-transcription: one run at a time. A run outlives the screen: it holds the services and the
 // context it works through, touches this object only while it exists, and before writing looks the
@@ -120,6 +124,8 @@ public:
     void stopPlayback();
     // (Re)starts the position timer.
     void startProgressTimer();
+    // The playing record's audio is still being decoded: no player yet.
+    bool isDecodingPlayback() const { return m_playbackDecode.has_value(); }
     // The player's end of audio: stops playback on the next event-loop turn, if `player` is still
     // the current one then.
     void audioPlayerDidFinishPlaying(AudioPlayer* player, bool successfully);
@@ -132,6 +138,13 @@ public:
 
     // Tests: runs on the deletion's worker thread before it deletes (to hold it at a gate).
     void setDeletionGateForTesting(std::function<void()> gate) { m_deletionGate = std::move(gate); }
+    // Tests: runs on the pool before a playback's audio is decoded, with that decoding's cancellation.
+    void setPlaybackDecodeGateForTesting(std::function<void(const CancellationToken&)> gate)
+    {
+        m_playbackDecodeGate = std::move(gate);
+    }
+    // Tests: decodings for playback that have not ended yet, cancelled ones included.
+    int playbackDecodeJobCountForTesting() const { return m_playbackJobs.activeCount(); }
 
 Q_SIGNALS:
     void recordsChanged();
@@ -170,6 +183,12 @@ private:
     void setPlaying(bool value);
     void setRetranscribingRecordID(const PersistentIdentifier& id);
     void stopProgressTimer();
+    // Decodes `ogg` on the pool, then plays it as startPlayer() does.
+    void startDecodedPlayback(const PersistentIdentifier& id, const QByteArray& ogg);
+    // Plays `audio` (a WAV file) for the record `id`, from `seekFraction` when one was asked for,
+    // paused when `paused`. Stops playback when the player refuses the audio.
+    void startPlayer(const PersistentIdentifier& id, const QByteArray& audio, std::optional<double> seekFraction,
+                     bool paused);
 
     static QCoro::Task<void> runRetranscription(QPointer<HistoryViewModel> model, PersistentIdentifier id,
                                                 QByteArray audio, QPointer<ModelContext> context,
@@ -196,6 +215,19 @@ private:
     bool m_isPlaying = false;
     std::unique_ptr<AudioPlayer> m_player;
     Timer* m_progressTimer = nullptr;
+    // The decoding of the playing record's audio, while it runs.
+    struct PlaybackDecode {
+        CancellationToken cancellation;
+        // A seek asked for meanwhile, as a fraction of the duration.
+        std::optional<double> seekFraction;
+    };
+    std::optional<PlaybackDecode> m_playbackDecode;
+    // Bumped whenever playback stops or another record starts: a decoding that finds another value
+    // when it ends is not played.
+    quint64 m_playbackGeneration = 0;
+    std::function<void(const CancellationToken&)> m_playbackDecodeGate;
+    // Its jobs capture only what they decode; destroying it cancels and waits for them.
+    JobSet m_playbackJobs;
     PersistentIdentifier m_retranscribingRecordID;
     TranscriptionService m_transcriptionService;
     PolishService m_polishService;

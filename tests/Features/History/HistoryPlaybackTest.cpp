@@ -4,6 +4,7 @@
 
 #include "Audio/AudioBuffer.h"
 #include "Audio/AudioConverter.h"
+#include "Audio/OGGOpusDecoder.h"
 #include "Audio/OGGOpusEncoder.h"
 #include "Features/SignedInStore.h"
 #include "Foundation/Clock.h"
@@ -13,6 +14,8 @@
 #include <QSignalSpy>
 
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <numbers>
 #include <vector>
 
@@ -57,6 +60,57 @@ private:
     QtMessageHandler m_previous;
 };
 
+// Holds a playback's decoding on the pool until opened, or until that decoding is cancelled.
+class DecodeGate {
+public:
+    std::function<void(const CancellationToken&)> function()
+    {
+        return [state = m_state](const CancellationToken& cancellation) {
+            const CancellationToken::CallbackId id = cancellation.onCancel([state] {
+                const std::lock_guard lock(state->mutex);
+                state->changed.notify_all();
+            });
+            {
+                std::unique_lock lock(state->mutex);
+                ++state->entered;
+                state->changed.notify_all();
+                // A hang guard only.
+                state->changed.wait_for(lock, 60s, [&] { return state->open || cancellation.isCancelled(); });
+                state->sawCancellation = cancellation.isCancelled();
+            }
+            cancellation.removeCallback(id);
+        };
+    }
+    bool waitEntered() const
+    {
+        return test::waitUntil([this] {
+            const std::lock_guard lock(m_state->mutex);
+            return m_state->entered > 0;
+        });
+    }
+    void open()
+    {
+        const std::lock_guard lock(m_state->mutex);
+        m_state->open = true;
+        m_state->changed.notify_all();
+    }
+    bool sawCancellation() const
+    {
+        const std::lock_guard lock(m_state->mutex);
+        return m_state->sawCancellation;
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int entered = 0;
+        bool open = false;
+        bool sawCancellation = false;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
 class HistoryPlaybackTest : public test::SignedInStore {
 protected:
     void SetUp() override
@@ -86,6 +140,16 @@ protected:
     }
 
     FakeAudioPlayer* current() const { return qobject_cast<FakeAudioPlayer*>(model->player()); }
+
+    // Until every decoding for playback has ended and what it handed to the GUI thread has run.
+    bool settle()
+    {
+        if (!test::waitUntil([this] { return model->playbackDecodeJobCountForTesting() == 0; }))
+            return false;
+        bool settled = false;
+        QMetaObject::invokeMethod(model.get(), [&] { settled = true; }, Qt::QueuedConnection);
+        return test::waitUntil([&] { return settled; });
+    }
 
     struct State {
         PersistentIdentifier playing;
@@ -250,6 +314,7 @@ TEST_F(HistoryPlaybackTest, KeptAudioPlaysBeforeUploadedAudioAndOggIsDecodedFirs
         const auto r = record(c.audio, c.stt);
         LogLines log;
         model->togglePlayback(r);
+        ASSERT_TRUE(settle());
         if (!c.duration) {
             EXPECT_EQ(state(), stopped);
             EXPECT_TRUE(players.isEmpty());
@@ -293,4 +358,92 @@ TEST_F(HistoryPlaybackTest, ClearingTheHistoryStopsPlayback)
     model->deleteAll(context());
     EXPECT_EQ(state(), stopped);
     ASSERT_TRUE(test::waitUntil([this] { return !model->isDeletingAll(); }));
+}
+
+TEST_F(HistoryPlaybackTest, OggIsDecodedOffTheGuiThreadWhileTheRecordAlreadyShowsAsPlaying)
+{
+    const QByteArray ogg = oggTone(2);
+    const auto r = record(ogg);
+    DecodeGate gate;
+    model->setPlaybackDecodeGateForTesting(gate.function());
+    model->togglePlayback(r);
+    ASSERT_TRUE(gate.waitEntered()) << "the decoding runs on the pool, and the toggle has returned";
+    EXPECT_TRUE(model->isDecodingPlayback());
+    EXPECT_EQ(state(), (State{r->persistentModelID(), false, true, false, 0, 0, 0}));
+
+    // Meanwhile a toggle pauses what will start, another resumes it, a third pauses it again; a
+    // seek is kept for it.
+    model->togglePlayback(r);
+    model->togglePlayback(r);
+    model->togglePlayback(r);
+    EXPECT_FALSE(model->isPlaying());
+    model->seek(0.5);
+    EXPECT_DOUBLE_EQ(model->playbackProgress(), 0.5);
+    EXPECT_TRUE(players.isEmpty());
+
+    gate.open();
+    ASSERT_TRUE(test::waitUntil([this] { return model->player() != nullptr; }));
+    EXPECT_FALSE(model->isDecodingPlayback());
+    ASSERT_EQ(players.size(), 1);
+    // Every packet of our writer decodes to 20 ms.
+    const qsizetype packets = OGGOpusDecoder::packets(ogg).size();
+    const double duration = double(packets * 960) / 48000;
+    EXPECT_EQ(state(), paused(r, duration / 2, duration));
+    EXPECT_EQ(current()->playCount(), 0);
+    EXPECT_EQ(current()->file().samples().size(), packets * 960 * 2) << "16-bit PCM";
+
+    model->togglePlayback(r);
+    EXPECT_EQ(state(), playing(r, duration / 2, duration));
+    m_clock->advance(500ms);
+    EXPECT_EQ(state(), playing(r, duration / 2 + 0.5, duration));
+    EXPECT_FALSE(gate.sawCancellation());
+}
+
+TEST_F(HistoryPlaybackTest, StoppingOrLeavingWhileDecodingCancelsTheDecodingAndPlaysNothingOfIt)
+{
+    signIn(owner);
+    struct Case {
+        const char* name;
+        std::function<void(const std::shared_ptr<DictationRecord>& decoding, const std::shared_ptr<DictationRecord>& other)> interrupt;
+        // What plays afterwards: the other record, or nothing.
+        bool otherPlays;
+    };
+    const QList<Case> cases{
+        {"playback stopped (the card collapsed)", [this](const auto&, const auto&) { model->stopPlayback(); }, false},
+        {"the record deleted", [this](const auto& decoding, const auto&) { model->remove(decoding, context()); }, false},
+        {"the history cleared", [this](const auto&, const auto&) { model->deleteAll(context()); }, false},
+        {"another record started", [this](const auto&, const auto& other) { model->togglePlayback(other); }, true},
+        {"the screen gone", [this](const auto&, const auto&) { model.reset(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model = std::make_unique<HistoryViewModel>();
+        players.clear();
+        const auto decoding = record(oggTone(3));
+        const auto other = record(wav(2));
+        model->loadFirstPage(context());
+        DecodeGate gate;
+        model->setPlaybackDecodeGateForTesting(gate.function());
+        model->togglePlayback(decoding);
+        ASSERT_TRUE(gate.waitEntered());
+
+        c.interrupt(decoding, other);
+        if (!model) {
+            // The model waited for its decoding, which saw the cancellation and ended.
+            EXPECT_TRUE(gate.sawCancellation());
+            EXPECT_TRUE(players.isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(settle());
+        EXPECT_TRUE(gate.sawCancellation());
+        EXPECT_FALSE(model->isDecodingPlayback());
+        if (c.otherPlays) {
+            EXPECT_EQ(state(), playing(other, 0, 2));
+            EXPECT_EQ(players.size(), 1);
+        } else {
+            EXPECT_EQ(state(), stopped);
+            EXPECT_TRUE(players.isEmpty());
+        }
+        ASSERT_TRUE(test::waitUntil([this] { return !model->isDeletingAll(); }));
+    }
 }
