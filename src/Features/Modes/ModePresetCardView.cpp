@@ -12,7 +12,7 @@ namespace vantu {
 
 namespace {
 
-constexpr qreal tileCornerRadius = 6;
+constexpr qreal presetTileCornerRadius = 6;
 
 } // namespace
 
@@ -68,7 +68,7 @@ void ModePresetCardView::paintEvent(QPaintEvent*)
 
     const QRectF tile(tileRect());
     QPainterPath square;
-    square.addRoundedRect(tile, tileCornerRadius, tileCornerRadius);
+    square.addRoundedRect(tile, presetTileCornerRadius, presetTileCornerRadius);
     // The shared fill and stroke colours, made from this view's own palette (light or dark).
     painter.fillPath(square, Theme::withOpacity(primary, Color::subtleFill().alphaF()));
     const QRectF symbol(tile.center().x() - symbolSize / 2.0, tile.center().y() - symbolSize / 2.0, symbolSize,

@@ -11,7 +11,7 @@ namespace vantu {
 namespace {
 
 constexpr qreal cornerRadius = 8;
-constexpr qreal borderWidth = 0.5;
+constexpr qreal sheetBorderWidth = 0.5;
 
 } // namespace
 
@@ -33,15 +33,15 @@ void ModeSheetBox::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor primary = Theme::primary(palette());
-    const qreal inset = borderWidth / 2;
+    const qreal inset = sheetBorderWidth / 2;
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), cornerRadius - inset,
                          cornerRadius - inset);
     const bool hint = m_style == Style::hint;
     painter.fillPath(shape, Theme::withOpacity(primary, hint ? 0.02 : 0.03));
-    QPen pen(Theme::withOpacity(primary, hint ? 0.06 : 0.08), borderWidth);
+    QPen pen(Theme::withOpacity(primary, hint ? 0.06 : 0.08), sheetBorderWidth);
     if (hint)
-        pen.setDashPattern({4 / borderWidth, 3 / borderWidth});
+        pen.setDashPattern({4 / sheetBorderWidth, 3 / sheetBorderWidth});
     painter.strokePath(shape, pen);
 }
 
