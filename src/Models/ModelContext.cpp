@@ -206,26 +206,32 @@ void ModelContext::noteEntity(const EntityDescription& entity)
 
 void ModelContext::flush()
 {
-    bool pending = false;
-    for (const Operation& operation : std::as_const(m_operations)) {
-        if (!operation.flushed) {
-            pending = true;
-            break;
-        }
-    }
-    if (!pending)
+    // Operations are written in order, so only those past the written prefix need a look: a pass
+    // that queries between its changes stays linear in the number of changes.
+    qsizetype first = std::min(m_flushedPrefix, m_operations.size());
+    while (first < m_operations.size() && m_operations.at(first).flushed)
+        ++first;
+    m_flushedPrefix = first;
+    if (first == m_operations.size())
         return;
     try {
         if (!m_connection->inTransaction())
             m_connection->execute(QStringLiteral("BEGIN IMMEDIATE"));
-        for (int i = 0; i < m_operations.size(); ++i) {
+        for (qsizetype i = first; i < m_operations.size(); ++i) {
             if (!m_operations.at(i).flushed)
-                flushOperation(i);
+                flushOperation(int(i));
         }
+        m_flushedPrefix = m_operations.size();
     } catch (...) {
         abandonTransaction();
         throw;
     }
+}
+
+void ModelContext::beginWriting()
+{
+    if (!m_connection->inTransaction())
+        m_connection->execute(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 void ModelContext::flushOperation(int index)
@@ -277,7 +283,7 @@ void ModelContext::flushOperation(int index)
 
 void ModelContext::ensureWritten(PersistentModel* object)
 {
-    for (int i = 0; i < m_operations.size(); ++i) {
+    for (int i = int(std::min(m_flushedPrefix, m_operations.size())); i < m_operations.size(); ++i) {
         const Operation& operation = m_operations.at(i);
         if (!operation.flushed && operation.kind == Operation::Kind::Insert && operation.object.get() == object) {
             flushOperation(i);
@@ -509,6 +515,7 @@ void ModelContext::abandonTransaction()
         }
     }
     // Everything pending is written again at the next query or save.
+    m_flushedPrefix = 0;
     for (Operation& operation : m_operations) {
         operation.flushed = false;
         operation.deletedKeys.clear();
@@ -527,8 +534,12 @@ void ModelContext::abandonTransaction()
 void ModelContext::save()
 {
     using State = PersistentModel::State;
-    if (m_operations.isEmpty())
+    if (m_operations.isEmpty()) {
+        // Nothing changed after beginWriting(): the lock goes.
+        if (m_connection->inTransaction())
+            m_connection->execute(QStringLiteral("COMMIT"));
         return;
+    }
     try {
         flush();
         m_connection->execute(QStringLiteral("COMMIT"));
@@ -581,6 +592,7 @@ void ModelContext::save()
     saved.updated.subtract(saved.deleted);
     saved.updated.subtract(saved.inserted);
     m_operations.clear();
+    m_flushedPrefix = 0;
     m_markedDeleted.clear();
 
     m_pendingNotification.merge(saved);
@@ -599,6 +611,7 @@ void ModelContext::rollback()
         }
     }
     const auto operations = std::exchange(m_operations, {});
+    m_flushedPrefix = 0;
     const auto marked = std::exchange(m_markedDeleted, {});
     for (const Operation& operation : operations) {
         noteEntity(*operation.entity);
@@ -910,15 +923,34 @@ void ModelContext::applyExternalSave(const ModelChanges& changes)
         return object && object->m_state == State::Persisted && !object->m_dirty && !object->m_hasUnflushedOperation;
     };
     try {
-        for (const QSet<PersistentIdentifier>* ids : {&changes.updated, &changes.inserted}) {
-            for (const PersistentIdentifier& id : *ids) {
-                const EntityDescription* entity = m_container.schema().entity(id.entityName);
-                const auto object = entity ? registered(*entity, id.primaryKey) : nullptr;
-                if (isQuiet(object) && !reload(object.get(), notifications)) {
-                    unregister(object.get());
-                    object->m_state = State::Deleted;
-                    object->m_context = nullptr;
+        // The rows this context shows that the save touched. A large save (a pull of many rows)
+        // touches far more rows than this context shows: then its own objects are looked up in the
+        // save's sets, not each saved row in its registry, so that the GUI thread is not held up.
+        QList<std::shared_ptr<PersistentModel>> touched;
+        qsizetype shown = 0;
+        for (const auto& entries : std::as_const(m_registry))
+            shown += entries.size();
+        if (shown < changes.updated.size() + changes.inserted.size()) {
+            for (auto entityIt = m_registry.cbegin(); entityIt != m_registry.cend(); ++entityIt) {
+                for (auto it = entityIt->cbegin(); it != entityIt->cend(); ++it) {
+                    const PersistentIdentifier id{entityIt.key(), it.key()};
+                    if (changes.updated.contains(id) || changes.inserted.contains(id))
+                        touched.append(it->lock());
                 }
+            }
+        } else {
+            for (const QSet<PersistentIdentifier>* ids : {&changes.updated, &changes.inserted}) {
+                for (const PersistentIdentifier& id : *ids) {
+                    const EntityDescription* entity = m_container.schema().entity(id.entityName);
+                    touched.append(entity ? registered(*entity, id.primaryKey) : nullptr);
+                }
+            }
+        }
+        for (const auto& object : std::as_const(touched)) {
+            if (isQuiet(object) && !reload(object.get(), notifications)) {
+                unregister(object.get());
+                object->m_state = State::Deleted;
+                object->m_context = nullptr;
             }
         }
     } catch (const PersistenceError& error) {
@@ -934,7 +966,11 @@ void ModelContext::applyExternalSave(const ModelChanges& changes)
         }
     }
     emitNotifications(notifications);
-    m_pendingNotification.merge(changes);
+    // Shared, not copied, when nothing else is pending (the sets of a large save are large).
+    if (m_pendingNotification.isEmpty())
+        m_pendingNotification = changes;
+    else
+        m_pendingNotification.merge(changes);
     scheduleTurn();
 }
 

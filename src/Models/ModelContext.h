@@ -105,6 +105,11 @@ public:
     }
 
     bool hasChanges() const { return !m_operations.isEmpty(); }
+    // Takes the store's write lock now, in the transaction that save() commits or rollback() ends:
+    // until then no other context writes, so what this context reads cannot change under it. For
+    // a context of another thread that reads, decides and writes in one go; the main context's
+    // saves wait for it meanwhile. Throws PersistenceError (the lock stayed busy past the time-out).
+    void beginWriting();
     // Writes every pending change in one transaction, or throws PersistenceError and leaves the
     // changes pending and the store as it was.
     void save();
@@ -175,6 +180,8 @@ private:
     bool m_turnScheduled = false;
     bool m_inAutosave = false;
     QList<Operation> m_operations;
+    // The leading operations known to be written; flush() looks only past them.
+    qsizetype m_flushedPrefix = 0;
     QList<std::shared_ptr<PersistentModel>> m_markedDeleted;
     QHash<QString, QHash<qint64, std::weak_ptr<PersistentModel>>> m_registry;
     QHash<const EntityDescription*, QString> m_insertSql;

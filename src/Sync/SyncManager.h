@@ -1,11 +1,17 @@
 #pragma once
 
 #include "Foundation/CancellationToken.h"
+#include "Foundation/JobSet.h"
 #include "Foundation/UserDefaults.h"
 #include "Service/AuthManager.h"
 #include "Service/SyncMessages.h"
+#include "Sync/PulledChangesMerger.h"
+#include "Sync/SyncPushBuilder.h"
+#include "Sync/SyncScheduler.h"
 #include "Sync/SyncTimestampFormatter.h"
+#include "Sync/SyncedPreferences.h"
 
+#include <QFuture>
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
@@ -22,9 +28,9 @@
 
 namespace vantu {
 
+class ConcurrentEdits;
 class DictationMode;
 class ModelContext;
-class Timer;
 class VantuAPIClient;
 
 // Keeps the user's dictionary words, dictionary categories, dictation modes with their bindings and
@@ -37,13 +43,20 @@ class VantuAPIClient;
 // not lose them. Once per signed-in account, sync() pushes everything stored, then pulls; pull()
 // asks for what changed since the last stored server time and merges it into the store.
 //
-// Everything runs on the GUI thread; the only waits are the service calls and the pending push's
-// timer (on the application clock). resetSyncState() (sign-out) starts a new account generation:
-// an answer that arrives for an older one changes nothing and sends nothing on.
+// The parts: SyncScheduler (the wait before a push, with its back-off), SyncPushBuilder (the push
+// bodies from the store), PulledChangesMerger (pulled words, categories and modes into the store)
+// and SyncedPreferences (the settings that travel). This class holds the marks and runs the pushes
+// and pulls.
+//
+// Everything here runs on the GUI thread, except the merge of a pull: that runs on a worker, on a
+// store context of its own, in one transaction, owned by the manager (a change of context or the
+// manager's end cancels it and waits for it). Merges run one at a time. A key the user marks while
+// a merge runs is left alone by it. resetSyncState() (sign-out) starts a new account generation:
+// an answer or a merge that finishes for an older one changes nothing more and sends nothing on.
 //
 // The request builders read the store; the apply passes write pulled changes into the context they
-// are given and leave saving to the caller (one save after all passes). None of them saves, marks a
-// row for push or talks to the service. A fetch that fails counts as no rows: nothing here throws.
+// are given and leave saving to the caller. None of them talks to the service. A fetch that fails
+// counts as no rows: nothing here throws.
 class SyncManager : public QObject {
     Q_OBJECT
     Q_MOC_INCLUDE("Models/ModelContext.h")
@@ -60,19 +73,15 @@ class SyncManager : public QObject {
 public:
     // One synced setting: its key in the user defaults, its key on the wire, and the value a pulled
     // JSON value is stored as (none: the entry is skipped).
-    struct SyncedPreferenceKey {
-        const char* localKey;
-        const char* syncKey;
-        std::optional<QVariant> (*storedValue)(const QJsonValue& pulled);
-    };
+    using SyncedPreferenceKey = SyncedPreferences::Key;
     // The synced settings, in push order.
-    static std::span<const SyncedPreferenceKey> syncedPreferenceKeys();
+    static std::span<const SyncedPreferenceKey> syncedPreferenceKeys() { return SyncedPreferences::keys(); }
 
     // Debounced pushes that may fail in a row before the manager waits for the next mark.
-    static constexpr qint64 maximumRetries = 5;
+    static constexpr qint64 maximumRetries = SyncScheduler::maximumRetries;
     // The quiet period before a push, doubled after each failure in a row; never longer than the
     // longest wait a timer takes.
-    static std::chrono::milliseconds pushDelay(qint64 consecutiveFailures);
+    static std::chrono::milliseconds pushDelay(qint64 consecutiveFailures) { return SyncScheduler::delay(consecutiveFailures); }
 
     // The process-wide manager over the process-wide service client, sign-in state and user
     // defaults, created on first use; the application gives it the store's main context.
@@ -81,7 +90,8 @@ public:
     // The marks kept under "SyncManager.pendingMarks" in `defaults` are loaded here.
     SyncManager(VantuAPIClient& client, AuthManager& auth, UserDefaults& defaults = UserDefaults::standard(),
                 ModelContext* context = nullptr, QObject* parent = nullptr);
-    // Ends the pending push and every request in flight; their coroutines find the manager gone.
+    // Ends the pending push and every request in flight (their coroutines find the manager gone),
+    // and cancels the merge of a pull and waits for it.
     ~SyncManager() override;
 
     // The sign-in state's hooks into sync: `sync` starts sync() and returns at once,
@@ -92,6 +102,8 @@ public:
     static const SyncTimestampFormatter& isoFormatter();
 
     ModelContext* modelContext() const;
+    // A change of context cancels a running merge and waits for it: it works on the old context's
+    // store (the application sets none before it closes the store).
     void setModelContext(ModelContext* context);
     bool isSyncing() const { return m_isSyncing; }
     qint64 consecutiveFailures() const { return m_consecutiveFailures; }
@@ -126,8 +138,9 @@ public:
     // Signed in: the first full push while "SyncManager.hasCompletedInitialPush" is unset, then a
     // pull, then "syncDidComplete". A second call while one runs for the same account is skipped.
     QCoro::Task<void> sync();
-    // Asks for the changes since the stored server time and merges them into the context; the new
-    // server time is stored once the merge is saved.
+    // Asks for the changes since the stored server time and merges them into the store, off the GUI
+    // thread; the new server time is stored once the merge is saved, unless it lies beyond the local
+    // clock plus a day (the next pull then asks from the stored time again).
     QCoro::Task<void> pull();
     // sync() and pull() for callers that do not wait (the sign-in state, the application's activation).
     void startSync();
@@ -152,9 +165,8 @@ public:
 
     // MARK: Pulled changes
     //
-    // A pulled deletion always wins. Otherwise the pulled entry replaces the local row only when the
-    // local `updatedAt`, as sync text, sorts strictly before the pulled "updatedAt" text; the row then
-    // takes the pulled time, or now when that text is not a timestamp.
+    // Merged into `context` by PulledChangesMerger, with the marks of this manager for the changes
+    // not yet pushed; the rows a pulled deletion did not remove are marked for the next push.
 
     void applyPulledWords(const QList<SyncDictionaryWordPull>& words, ModelContext& context);
     void applyPulledCategories(const QList<SyncDictionaryCategoryPull>& categories, ModelContext& context);
@@ -200,20 +212,19 @@ private:
 
         bool isEmpty() const;
     };
-    // The pending push: the timer it waits on and the token that ends it, in its wait or in flight.
-    struct PendingPush {
-        CancellationToken cancellation;
-        QPointer<Timer> timer;
-    };
-
     // Puts `key` into the target set and takes it out of the twin, then stores the marks and schedules.
     template <class Key>
     void recordMark(const Key& key, const QSet<Key>& target, const QSet<Key>& twin,
                     void (SyncManager::*setTarget)(QSet<Key>), void (SyncManager::*setTwin)(QSet<Key>));
     QCoro::Task<void> pushAll();
     QCoro::Task<void> pushDirty(CancellationToken cancellation);
+    // Merges a pull on a worker (after any merge still running) and returns the rows it kept over
+    // deletions; throws what the merge threw.
+    QCoro::Task<PulledChangesMerger::Kept> mergeOffTheGuiThread(SyncPullResponse response, ModelContext& context);
+    PulledChangesMerger::LocalChanges localChanges() const;
+    // Marks the rows a pulled deletion did not remove, so that the next push sends them again.
+    void markKept(const PulledChangesMerger::Kept& kept);
     void clearDirtyState();
-    void cancelPendingPush();
     // The failed push's marks back into the current ones, except keys marked the other way since.
     void mergeBack(const Marks& snapshot);
     Marks currentMarks() const;
@@ -234,9 +245,11 @@ private:
     VantuAPIClient& m_client;
     AuthManager& m_auth;
     UserDefaults& m_defaults;
+    SyncedPreferences m_preferences{m_defaults};
+    SyncPushBuilder m_pushBuilder{m_preferences};
+    SyncScheduler m_scheduler;
     QPointer<ModelContext> m_modelContext;
     bool m_isSyncing = false;
-    std::optional<PendingPush> m_debounceTask;
     qint64 m_consecutiveFailures = 0;
     QSet<QString> m_dirtyWords;
     QSet<QString> m_deletedWords;
@@ -255,6 +268,13 @@ private:
     quint64 m_syncRuns = 0;
     // Marks loaded from the user defaults wait for the end of the first sync() signed in.
     bool m_restoredMarksWaiting = false;
+
+    // The keys marked while the running merge runs; null when none runs.
+    std::shared_ptr<ConcurrentEdits> m_editsDuringMerge;
+    // The last merge started, so that the next one waits for it.
+    std::optional<QFuture<PulledChangesMerger::Kept>> m_lastMerge;
+    // Last: destroyed first, it cancels the merge and waits for it while the rest is still there.
+    JobSet m_jobs;
 };
 
 } // namespace vantu

@@ -23,6 +23,12 @@ int digits(QStringView text, qsizetype start, qsizetype count)
 
 } // namespace
 
+const SyncTimestampFormatter& SyncTimestampFormatter::shared()
+{
+    static const SyncTimestampFormatter formatter;
+    return formatter;
+}
+
 QString SyncTimestampFormatter::string(const QDateTime& date) const
 {
     if (!date.isValid())

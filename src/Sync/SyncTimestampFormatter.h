@@ -11,6 +11,10 @@ namespace vantu {
 // zone, and only texts of exactly that form are read back.
 class SyncTimestampFormatter {
 public:
+    // The formatter every part of sync uses, kept for the life of the process. Stateless, so it may
+    // be used from any thread.
+    static const SyncTimestampFormatter& shared();
+
     // The date in UTC, milliseconds truncated; an empty text for an invalid date.
     QString string(const QDateTime& date) const;
     // The UTC date of a text in the form above, or none for any other text (another offset, fewer

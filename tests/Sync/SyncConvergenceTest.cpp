@@ -157,6 +157,41 @@ TEST_F(SyncConvergenceTest, AWordDeletedOnOneMachineWhileTheOtherEditsItIsDelete
     }
 }
 
+TEST_F(SyncConvergenceTest, AWordEditedOfflineAfterItsDeletionElsewhereSurvivesThePullAndReachesTheOtherMachine)
+{
+    SyncMachine& a = machine(QStringLiteral("x-a"));
+    SyncMachine& b = machine(QStringLiteral("x-b"));
+    a.addWord(QStringLiteral("shared"), QStringLiteral("Tech"));
+    settle();
+    b.pull();
+    ASSERT_TRUE(b.word(QStringLiteral("shared")));
+
+    // B deletes the word; then A, offline, moves it: its push fails and waits for a retry.
+    b.deleteWord(QStringLiteral("shared"));
+    settle();
+    m_clock->advance(1s);
+    service.enqueue("POST", pushPath, FakeResponse::json(503, "{}"));
+    a.moveWord(QStringLiteral("shared"), QStringLiteral("Names"));
+    m_clock->advance(3s);
+    ASSERT_TRUE(waitUntil([&] { return a.manager().consecutiveFailures() == 1 && !onTheWire(); }));
+
+    // Back online, A pulls first: the deletion is older than A's unpushed move, so the word stays.
+    a.pull();
+    ASSERT_TRUE(a.word(QStringLiteral("shared"))) << "the pull destroyed the edit made offline";
+    EXPECT_EQ(a.word(QStringLiteral("shared"))->category(), QStringLiteral("Names"));
+
+    // The retry sends it, and B gets it back.
+    m_clock->advance(6s);
+    ASSERT_TRUE(waitUntil([&] { return quiet(); }));
+    EXPECT_EQ(a.manager().consecutiveFailures(), 0);
+    EXPECT_FALSE(peer.word(QStringLiteral("x"), QStringLiteral("shared"))->isDeleted);
+    b.pull();
+    a.pull();
+    ASSERT_TRUE(b.word(QStringLiteral("shared")));
+    EXPECT_EQ(b.word(QStringLiteral("shared"))->category(), QStringLiteral("Names"));
+    expectSameStores(a, b);
+}
+
 TEST_F(SyncConvergenceTest, TheSpeechLanguageSetOnBothMachinesEndsAsThePushedLastOnBothAndIsNotPushedBack)
 {
     for (const bool aPushesLast : {false, true}) {

@@ -12,8 +12,14 @@
 #include "Platform/Fake/FakeUrlOpener.h"
 #include "Support/TaskOutcome.h"
 
+#include <QFile>
+#include <QJsonArray>
 #include <QLoggingCategory>
 #include <QNetworkReply>
+
+#include <sqlite3.h>
+
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -422,6 +428,127 @@ TEST_F(SyncManagerTest, ASaveRefusedByTheStoreKeepsTheServerTime)
     EXPECT_EQ(SettingsKeys::syncLastSyncTime.optionalValue(m_defaults), QStringLiteral("2026-01-01T00:00:00.000Z"));
     EXPECT_EQ(rawCount(QStringLiteral("SELECT count(*) FROM ZDICTIONARYWORD")), 0);
     EXPECT_TRUE(CapturedSyncLog::lines().last().startsWith(QStringLiteral("pull failed: ")));
+}
+
+// A pull answer with these words (each "word|category|isDeleted|updatedAt") and server time.
+QByteArray pullAnswer(const QStringList& words, const QString& serverTime)
+{
+    QJsonArray dictionary;
+    for (const QString& each : words) {
+        const QStringList parts = each.split(QLatin1Char('|'));
+        dictionary.append(QJsonObject{{"word", parts.at(0)},
+                                      {"category", parts.at(1).isEmpty() ? QJsonValue() : QJsonValue(parts.at(1))},
+                                      {"isDeleted", parts.at(2) == QLatin1String("true")},
+                                      {"updatedAt", parts.at(3)}});
+    }
+    return QJsonDocument(QJsonObject{{"dictionary", dictionary},
+                                     {"dictionaryCategories", QJsonArray()},
+                                     {"modes", QJsonArray()},
+                                     {"preferences", QJsonArray()},
+                                     {"serverTime", serverTime}})
+        .toJson(QJsonDocument::Compact);
+}
+
+TEST_F(SyncManagerTest, AWordAddedAMomentAgoOutlivesAnOldPulledDeletionAndIsPushed)
+{
+    // The word is added and its push is still waiting when the pull brings a deletion from 2020.
+    editWord(QStringLiteral("fresh"));
+    service.route("GET", pullPath,
+                  FakeResponse::json(200, pullAnswer({QStringLiteral("fresh||true|2020-01-01T00:00:00.000Z")},
+                                                     QStringLiteral("2026-02-10T14:00:00.000Z"))));
+    run(m_manager.pull());
+    EXPECT_EQ(rawCount(QStringLiteral("SELECT count(*) FROM ZDICTIONARYWORD WHERE ZWORD = 'fresh'")), 1);
+    EXPECT_TRUE(m_manager.dirtyWords().contains(QStringLiteral("fresh")));
+
+    m_clock->advance(3s);
+    ASSERT_TRUE(waitUntil([&] { return pushes().size() == 1; }));
+    EXPECT_EQ(upsertedWords(pushes().first()), QStringList{QStringLiteral("fresh")});
+}
+
+TEST_F(SyncManagerTest, AServerTimeFarAheadIsNotStoredAndFarAheadTimesAreLoggedOnceWithTheirKey)
+{
+    CapturedSyncLog log;
+    const QString stored = QStringLiteral("2026-02-01T00:00:00.000Z");
+    struct Case {
+        const char* name;
+        QString serverTime;
+        QString expectedSince;
+    };
+    const Case cases[] = {
+        // Every later pull would ask for changes after the year 9999, and so get none.
+        {"far ahead: the stored time stays", QStringLiteral("9999-12-31T23:59:59.999Z"), stored},
+        {"less than a day ahead: stored", QStringLiteral("2026-02-11T13:00:00.000Z"), QStringLiteral("2026-02-11T13:00:00.000Z")},
+        {"not a timestamp: stored as given", QStringLiteral("cursor-17"), QStringLiteral("cursor-17")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsKeys::syncLastSyncTime.set(m_defaults, stored);
+        const QString ahead = QStringLiteral("9999-01-01T00:00:00.000Z");
+        service.route("GET", pullPath,
+                      FakeResponse::json(200, pullAnswer({QStringLiteral("ahead|A|false|") + ahead,
+                                                          QStringLiteral("ahead|B|false|") + ahead,
+                                                          QStringLiteral("usual|A|false|2026-01-01T00:00:00.000Z")},
+                                                         c.serverTime)));
+        const qsizetype before = CapturedSyncLog::lines().size();
+        run(m_manager.pull());
+        const QStringList lines = CapturedSyncLog::lines().mid(before);
+        const auto starting = [&lines](const char* prefix) {
+            return std::count_if(lines.cbegin(), lines.cend(),
+                                 [prefix](const QString& line) { return line.startsWith(QLatin1String(prefix)); });
+        };
+        EXPECT_EQ(SettingsKeys::syncLastSyncTime.optionalValue(m_defaults), c.expectedSince);
+        EXPECT_EQ(starting("pull: serverTime "), c.serverTime.startsWith(QLatin1String("9999")) ? 1 : 0);
+        // The word comes twice with a time far ahead: one line (its text is private in the log).
+        EXPECT_EQ(starting("pull: the word "), 1) << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(starting("pull OK: 3 dict"), 1);
+        ASSERT_TRUE(rawExecute(QStringLiteral("DELETE FROM ZDICTIONARYWORD;")));
+        context().rollback();
+    }
+}
+
+TEST_F(SyncManagerTest, AnEditOnTheMainContextWhileTheMergeRunsWinsAndStaysMarked)
+{
+    auto edited = addWord(QStringLiteral("edited"), QStringLiteral("Local"), utc(2025, 1, 1, 0, 0, 0));
+    addWord(QStringLiteral("other"), QStringLiteral("Local"), utc(2025, 1, 1, 0, 0, 0));
+    context().save();
+    // Newer than the user's edit below (an hour ahead, within the margin): by times alone the
+    // pulled entry would win.
+    const QString pulledTime = QStringLiteral("2026-02-10T15:00:00.000Z");
+    service.route("GET", pullPath,
+                  FakeResponse::json(200, pullAnswer({QStringLiteral("edited|Pulled|false|") + pulledTime,
+                                                      QStringLiteral("other|Pulled|false|") + pulledTime,
+                                                      QStringLiteral("new|Pulled|false|") + pulledTime},
+                                                     QStringLiteral("2026-02-10T14:00:00.000Z"))));
+
+    // Another writer holds the store, so the merge stops at its write lock with everything to do.
+    sqlite3* blocker = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(m_path).constData(), &blocker), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(blocker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::atomic<bool> mergeWaits = false;
+    m_container->setContextStatementTrace([&mergeWaits](const QString& sql) {
+        if (sql.startsWith(QLatin1String("BEGIN")))
+            mergeWaits = true;
+    });
+    const auto outcome = std::make_shared<Outcome<void>>();
+    (void)collect(m_manager.pull(), outcome);
+    ASSERT_TRUE(waitUntil([&] { return mergeWaits.load(); })) << "the merge never reached the store";
+
+    // The user moves the word meanwhile, as the dictionary screen does.
+    edited->setCategory(QStringLiteral("Mine"));
+    edited->setUpdatedAt(m_clock->now());
+    m_manager.markWordDirty(QStringLiteral("edited"));
+    sqlite3_exec(blocker, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(blocker);
+    context().save();
+    ASSERT_TRUE(waitUntil([&] { return outcome->done; })) << "the pull never ended";
+    m_container->setContextStatementTrace({});
+    EXPECT_FALSE(outcome->error);
+
+    EXPECT_EQ(rawCount(QStringLiteral("SELECT count(*) FROM ZDICTIONARYWORD WHERE ZWORD = 'edited' AND ZCATEGORY = 'Mine'")), 1);
+    EXPECT_EQ(rawCount(QStringLiteral("SELECT count(*) FROM ZDICTIONARYWORD WHERE ZCATEGORY = 'Pulled'")), 2);
+    EXPECT_TRUE(waitUntil([&] { return context().fetch<DictionaryWord>().size() == 3; }));
+    EXPECT_EQ(edited->category(), QStringLiteral("Mine"));
+    EXPECT_TRUE(m_manager.dirtyWords().contains(QStringLiteral("edited")));
 }
 
 // MARK: - Requests in flight

@@ -70,7 +70,9 @@ TEST_F(SyncPullApplyTest, WordsAndCategoriesFollowTombstonesAndTheLastWriterRule
         {"a newer text wins", false, localWord, wordB, newerText, row(QStringLiteral("B"), std::nullopt, false, newerTime)},
         {"a newer entry without category uncategorises", false, localWord, row(std::nullopt), newerText,
          row(std::nullopt, std::nullopt, false, newerTime)},
-        {"a deletion wins over a newer word", false, localWord, deletion, olderText, std::nullopt},
+        {"a newer deletion removes the word", false, localWord, deletion, newerText, std::nullopt},
+        {"a deletion older than the local word leaves it", false, localWord, deletion, olderText, localWord},
+        {"a deletion as old as the local word removes it", false, localWord, deletion, sameText, std::nullopt},
         {"a deletion of an unknown word does nothing", false, std::nullopt, deletion, newerText, std::nullopt},
         {"an unknown word is created", false, std::nullopt, wordB, olderText,
          row(QStringLiteral("B"), std::nullopt, false, utc(2025, 3, 1, 8, 15, 30, 122))},
@@ -89,7 +91,11 @@ TEST_F(SyncPullApplyTest, WordsAndCategoriesFollowTombstonesAndTheLastWriterRule
         {"a deletion of an unknown category makes no row", true, std::nullopt,
          row(QStringLiteral("tag"), std::nullopt, true), newerText, std::nullopt},
         {"a deletion keeps the row as a tombstone with its fields", true, localCategory,
-         row(QStringLiteral("tag"), QStringLiteral("other"), true), olderText,
+         row(QStringLiteral("tag"), QStringLiteral("other"), true), newerText,
+         row(QStringLiteral("star"), QStringLiteral("工作"), true, newerTime)},
+        {"a deletion older than the local category leaves it live", true, localCategory, deletion, olderText,
+         localCategory},
+        {"an older deletion still reaches a tombstone", true, localTombstone, deletion, olderText,
          row(QStringLiteral("star"), QStringLiteral("工作"), true, utc(2025, 3, 1, 8, 15, 30, 122))},
         {"a deletion with an unparsable time is stamped now", true, localCategory, deletion, unparsable,
          row(QStringLiteral("star"), QStringLiteral("工作"), true, now, true)},
@@ -103,6 +109,8 @@ TEST_F(SyncPullApplyTest, WordsAndCategoriesFollowTombstonesAndTheLastWriterRule
     for (const DictionaryCase& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(rawExecute(QStringLiteral("DELETE FROM ZDICTIONARYWORD; DELETE FROM ZDICTIONARYCATEGORYMETA;")));
+        // A row kept over a deletion is marked for the next push: no case inherits that mark.
+        m_manager.resetSyncState();
         const QString key = QStringLiteral("Key");
         QDateTime createdAt;
         if (c.local && !c.category) {
@@ -261,7 +269,8 @@ TEST_F(SyncPullApplyTest, ModesFollowTombstonesTheLastWriterRuleAndValidIds)
         {"an older entry leaves the mode", modeId, olderText, false, "Local"},
         {"an equal entry leaves the mode", modeId, sameText, false, "Local"},
         {"a newer entry in lower case wins", modeId.toLower(), newerText, false, "Pulled"},
-        {"a deletion wins over a newer mode", modeId.toLower(), olderText, true, nullptr},
+        {"a newer deletion removes the mode", modeId.toLower(), newerText, true, nullptr},
+        {"a deletion older than the local mode leaves it", modeId.toLower(), olderText, true, "Local"},
         {"a deletion of another id does nothing", QStringLiteral("11111111-2222-4333-8444-555555555555"), newerText,
          true, "Local"},
         {"an id in braces is skipped", QLatin1Char('{') + modeId + QLatin1Char('}'), newerText, false, "Local"},
@@ -276,6 +285,7 @@ TEST_F(SyncPullApplyTest, ModesFollowTombstonesTheLastWriterRuleAndValidIds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(rawExecute(QStringLiteral("DELETE FROM ZDICTATIONMODE; DELETE FROM ZAPPBINDING;")));
+        m_manager.resetSyncState();
         auto local = addMode(modeId, QStringLiteral("Local"), localTime);
         bindApp(local, QStringLiteral("code"), QStringLiteral("Code"));
         context().save();
@@ -365,7 +375,7 @@ TEST_F(SyncPullApplyTest, AModeDeletedAndPulledAgainInOnePullIsCreatedAfreshAndS
     auto local = addMode(modeId, QStringLiteral("Local"), localTime);
     bindApp(local, QStringLiteral("code"), QStringLiteral("Code"));
     context().save();
-    SyncModePull gone = pulledMode(modeId, olderText);
+    SyncModePull gone = pulledMode(modeId, newerText);
     gone.isDeleted = true;
     SyncModePull back = pulledMode(modeId.toLower(), olderText);
     back.appBindings = {{QStringLiteral("x"), QStringLiteral("X")}};
