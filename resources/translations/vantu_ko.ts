@@ -1232,5 +1232,25 @@
         <source></source>
         <translation>업데이트를 설치할 수 없습니다: %1</translation>
     </message>
+    <message id="輔助技術">
+        <source></source>
+        <translation>보조 기술</translation>
+    </message>
+    <message id="URL 綁定的模式需要，開啟後請重新啟動瀏覽器">
+        <source></source>
+        <translation>URL 연결이 있는 모드에 필요하며, 켠 후 브라우저를 다시 시작해야 합니다</translation>
+    </message>
+    <message id="輔助技術（URL 綁定）">
+        <source></source>
+        <translation>보조 기술(URL 연결)</translation>
+    </message>
+    <message id="可選 — URL 綁定的模式需要，開啟後請重新啟動瀏覽器">
+        <source></source>
+        <translation>선택 사항 — URL 연결이 있는 모드에 필요하며, 켠 후 브라우저를 다시 시작해야 합니다</translation>
+    </message>
+    <message id="輔助技術權限">
+        <source></source>
+        <translation>보조 기술 권한</translation>
+    </message>
 </context>
 </TS>
