@@ -1248,5 +1248,25 @@ Speak → AI polishes → Text is inserted</translation>
         <source></source>
         <translation>The history store was damaged and has been set aside as “%1”. Vantu starts with a fresh store.</translation>
     </message>
+    <message id="輔助技術">
+        <source></source>
+        <translation>Assistive technologies</translation>
+    </message>
+    <message id="URL 綁定的模式需要，開啟後請重新啟動瀏覽器">
+        <source></source>
+        <translation>Needed by modes bound to URLs; restart your browser after turning them on</translation>
+    </message>
+    <message id="輔助技術（URL 綁定）">
+        <source></source>
+        <translation>Assistive technologies (URL bindings)</translation>
+    </message>
+    <message id="可選 — URL 綁定的模式需要，開啟後請重新啟動瀏覽器">
+        <source></source>
+        <translation>Optional — needed by modes bound to URLs; restart your browser after turning them on</translation>
+    </message>
+    <message id="輔助技術權限">
+        <source></source>
+        <translation>Assistive Technologies</translation>
+    </message>
 </context>
 </TS>

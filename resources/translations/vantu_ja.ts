@@ -1248,5 +1248,25 @@
         <source></source>
         <translation>履歴データベースが破損していたため、「%1」として退避しました。Vantu は新しいデータベースで起動します。</translation>
     </message>
+    <message id="輔助技術">
+        <source></source>
+        <translation>支援技術</translation>
+    </message>
+    <message id="URL 綁定的模式需要，開啟後請重新啟動瀏覽器">
+        <source></source>
+        <translation>URL の割り当てがあるモードに必要です。オンにした後、ブラウザを再起動してください</translation>
+    </message>
+    <message id="輔助技術（URL 綁定）">
+        <source></source>
+        <translation>支援技術（URL の割り当て）</translation>
+    </message>
+    <message id="可選 — URL 綁定的模式需要，開啟後請重新啟動瀏覽器">
+        <source></source>
+        <translation>任意 — URL の割り当てがあるモードに必要です。オンにした後、ブラウザを再起動してください</translation>
+    </message>
+    <message id="輔助技術權限">
+        <source></source>
+        <translation>支援技術の権限</translation>
+    </message>
 </context>
 </TS>

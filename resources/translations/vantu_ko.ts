@@ -1248,5 +1248,25 @@
         <source></source>
         <translation>기록 데이터베이스가 손상되어 “%1”(으)로 따로 보관했습니다. Vantu는 새 데이터베이스로 시작합니다.</translation>
     </message>
+    <message id="輔助技術">
+        <source></source>
+        <translation>보조 기술</translation>
+    </message>
+    <message id="URL 綁定的模式需要，開啟後請重新啟動瀏覽器">
+        <source></source>
+        <translation>URL 연결이 있는 모드에 필요하며, 켠 후 브라우저를 다시 시작해야 합니다</translation>
+    </message>
+    <message id="輔助技術（URL 綁定）">
+        <source></source>
+        <translation>보조 기술(URL 연결)</translation>
+    </message>
+    <message id="可選 — URL 綁定的模式需要，開啟後請重新啟動瀏覽器">
+        <source></source>
+        <translation>선택 사항 — URL 연결이 있는 모드에 필요하며, 켠 후 브라우저를 다시 시작해야 합니다</translation>
+    </message>
+    <message id="輔助技術權限">
+        <source></source>
+        <translation>보조 기술 권한</translation>
+    </message>
 </context>
 </TS>

@@ -1248,5 +1248,25 @@
         <source></source>
         <translation>历史记录数据库已损坏，已移至“%1”保存。Vantu 将以新的数据库启动。</translation>
     </message>
+    <message id="輔助技術">
+        <source></source>
+        <translation>辅助技术</translation>
+    </message>
+    <message id="URL 綁定的模式需要，開啟後請重新啟動瀏覽器">
+        <source></source>
+        <translation>URL 绑定的模式需要，开启后请重新启动浏览器</translation>
+    </message>
+    <message id="輔助技術（URL 綁定）">
+        <source></source>
+        <translation>辅助技术（URL 绑定）</translation>
+    </message>
+    <message id="可選 — URL 綁定的模式需要，開啟後請重新啟動瀏覽器">
+        <source></source>
+        <translation>可选 — URL 绑定的模式需要，开启后请重新启动浏览器</translation>
+    </message>
+    <message id="輔助技術權限">
+        <source></source>
+        <translation>辅助技术权限</translation>
+    </message>
 </context>
 </TS>

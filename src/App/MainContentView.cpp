@@ -24,6 +24,9 @@
 #include "Foundation/SettingsKeys.h"
 #include "Foundation/UserDefaults.h"
 #include "Localization/Localized.h"
+#include "Models/DictationMode.h"
+#include "Models/ModelContext.h"
+#include "Models/URLBinding.h"
 #include "Service/AuthManager.h"
 #include "Widgets/SymbolProvider.h"
 #include "Widgets/Theme.h"
@@ -62,7 +65,7 @@ MainContentView::MainContentView(UpdateGate& updates, Neighbours neighbours, QWi
       m_neighbours(std::move(neighbours)),
       m_micPreview(new MicrophonePreview(this)),
       m_deviceState(new AudioDeviceListState(this)),
-      m_permissionState(new PermissionBannerState(this)),
+      m_permissionState(new PermissionBannerState(this, m_neighbours.webSiteModesInUse)),
       m_modeSheet(new ModeSheetState(this)),
       m_settingsViewModel(new SettingsViewModel(this))
 {
@@ -102,6 +105,9 @@ MainContentView::MainContentView(UpdateGate& updates, Neighbours neighbours, QWi
     connect(m_permissionState, &PermissionBannerState::accessibilityGrantedChanged, this, &MainContentView::updateBanner);
     connect(m_permissionState, &PermissionBannerState::screenRecordingGrantedChanged, this,
             &MainContentView::updateBanner);
+    connect(m_permissionState, &PermissionBannerState::assistiveTechnologyGrantedChanged, this,
+            &MainContentView::updateBanner);
+    connect(m_permissionState, &PermissionBannerState::webSiteModesInUseChanged, this, &MainContentView::updateBanner);
     m_updates.observeUpdateRequired(this, [this] { updateForceUpdateOverlay(true); });
 
     updateLook();
@@ -127,6 +133,21 @@ MainContentView::Neighbours::ModeSheetFactory MainContentView::modesScreen(Model
 {
     return [&context](ModeSheetState& modeSheet, QWidget* parent) -> QWidget* {
         return new ModesView(context, modeSheet, parent);
+    };
+}
+
+std::function<bool()> MainContentView::webSiteModesInUse(ModelContext& context)
+{
+    return [&context] {
+        try {
+            for (const std::shared_ptr<DictationMode>& mode : context.fetch<DictationMode>()) {
+                if (mode->isEnabled() && !mode->urlBindings().isEmpty())
+                    return true;
+            }
+        } catch (const std::exception&) {
+            // A store that cannot be read has no mode to remind of.
+        }
+        return false;
     };
 }
 

@@ -57,6 +57,9 @@ public:
         // Laid over everything while an update is required. Closed, with Qt::WA_DeleteOnClose set,
         // once it is no longer: it may fade out before it goes.
         ScreenFactory forceUpdateOverlay;
+        // Whether an enabled mode is bound to a web site, asked at each permission poll: only then
+        // does the banner remind of assistive technologies. Absent: none is.
+        std::function<bool()> webSiteModesInUse;
     };
 
     // The home tab's screen: a HomeView over the store's main context, made anew at each switch.
@@ -71,6 +74,9 @@ public:
     // The dictionary tab's screen: a DictionaryView over the store's main context whose edits are
     // reported through `syncMarks` (the sync manager's marks), made anew at each switch.
     static Neighbours::ScreenFactory dictionaryScreen(ModelContext& context, DictionaryViewModel::Neighbours syncMarks);
+
+    // Whether an enabled mode of the store's main context has a web-site binding.
+    static std::function<bool()> webSiteModesInUse(ModelContext& context);
 
     // The account tab's screen: an AccountView over the shared sign-in state, made anew at each switch.
     static Neighbours::ScreenFactory accountScreen();

@@ -75,7 +75,7 @@ PermissionBanner::PermissionBanner(PermissionBannerState& state, bool screenCont
     m_title = plainLabel(this);
     m_title->setFont(pixelFont(font(), 13, QFont::Medium));
     column->addWidget(m_title);
-    for (QLabel** line : {&m_micLine, &m_accessibilityLine, &m_screenLine}) {
+    for (QLabel** line : {&m_micLine, &m_accessibilityLine, &m_screenLine, &m_assistiveTechnologyLine}) {
         *line = plainLabel(this);
         (*line)->setFont(pixelFont(font(), 11, QFont::Normal));
         column->addWidget(*line);
@@ -92,6 +92,8 @@ PermissionBanner::PermissionBanner(PermissionBannerState& state, bool screenCont
     connect(&m_state, &PermissionBannerState::micGrantedChanged, this, &PermissionBanner::updateLines);
     connect(&m_state, &PermissionBannerState::accessibilityGrantedChanged, this, &PermissionBanner::updateLines);
     connect(&m_state, &PermissionBannerState::screenRecordingGrantedChanged, this, &PermissionBanner::updateLines);
+    connect(&m_state, &PermissionBannerState::assistiveTechnologyGrantedChanged, this, &PermissionBanner::updateLines);
+    connect(&m_state, &PermissionBannerState::webSiteModesInUseChanged, this, &PermissionBanner::updateLines);
 
     updateColors();
     retranslate();
@@ -111,6 +113,8 @@ void PermissionBanner::retranslate()
     m_micLine->setText(permissionLine(QT_TRID_NOOP("麥克風"), QT_TRID_NOOP("錄音需要")));
     m_accessibilityLine->setText(permissionLine(QT_TRID_NOOP("輔助使用"), QT_TRID_NOOP("快捷鍵與文字插入需要")));
     m_screenLine->setText(permissionLine(QT_TRID_NOOP("螢幕錄製"), QT_TRID_NOOP("螢幕上下文需要")));
+    m_assistiveTechnologyLine->setText(
+        permissionLine(QT_TRID_NOOP("輔助技術"), QT_TRID_NOOP("URL 綁定的模式需要，開啟後請重新啟動瀏覽器")));
     m_button->setText(localized("前往設定"));
     updateLines();
 }
@@ -121,12 +125,13 @@ void PermissionBanner::updateLines()
     m_micLine->setHidden(m_state.micGranted());
     m_accessibilityLine->setHidden(m_state.accessibilityGranted());
     m_screenLine->setHidden(!m_screenContextEnabled || m_state.screenRecordingGranted());
+    m_assistiveTechnologyLine->setHidden(!m_state.assistiveTechnologyMissing());
 }
 
 QStringList PermissionBanner::lineTexts() const
 {
     QStringList lines;
-    for (const QLabel* line : {m_micLine, m_accessibilityLine, m_screenLine}) {
+    for (const QLabel* line : {m_micLine, m_accessibilityLine, m_screenLine, m_assistiveTechnologyLine}) {
         if (!line->isHidden())
             lines.append(line->text());
     }
@@ -153,6 +158,9 @@ void PermissionBanner::requestMissingPermissions()
         else
             explanations << PermissionManager::screenRecordingWithoutSettingsPageText();
     }
+    // The user's click is what turns them on; nothing else ever does.
+    if (m_state.assistiveTechnologyMissing())
+        probe.enableAssistiveTechnology();
     if (explanations.isEmpty())
         return;
     delete m_explanation.data();
@@ -167,7 +175,7 @@ void PermissionBanner::requestMissingPermissions()
 void PermissionBanner::updateColors()
 {
     const QPalette base = palette();
-    for (QLabel* line : {m_micLine, m_accessibilityLine, m_screenLine}) {
+    for (QLabel* line : {m_micLine, m_accessibilityLine, m_screenLine, m_assistiveTechnologyLine}) {
         QPalette linePalette = line->palette();
         linePalette.setColor(QPalette::WindowText, Theme::secondary(base));
         line->setPalette(linePalette);

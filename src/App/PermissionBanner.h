@@ -27,8 +27,9 @@ public:
     QStringList lineTexts() const;
     QPushButton* settingsButton() const { return m_button; }
 
-    // The button's action, reading the flags as they stand: asks for the microphone, and for screen
-    // recording when screen context is on. Accessibility has no prompt where its system has a page;
+    // The button's action, reading the flags as they stand: asks for the microphone, for screen
+    // recording when screen context is on, and turns the desktop's assistive technologies on when
+    // their line is shown (web-site modes in use). Accessibility has no prompt where its system has a page;
     // where the system has no page for Accessibility or screen recording, a message box explains in
     // words what the user can change instead.
     void requestMissingPermissions();
@@ -53,6 +54,7 @@ private:
     QLabel* m_micLine;
     QLabel* m_accessibilityLine;
     QLabel* m_screenLine;
+    QLabel* m_assistiveTechnologyLine;
     QPushButton* m_button;
     QPointer<QMessageBox> m_explanation;
 };

@@ -5,7 +5,10 @@
 
 namespace vantu {
 
-PermissionBannerState::PermissionBannerState(QObject* parent) : QObject(parent) {}
+PermissionBannerState::PermissionBannerState(QObject* parent, std::function<bool()> webSiteModesInUse)
+    : QObject(parent), m_webSiteModesInUseQuery(std::move(webSiteModesInUse))
+{
+}
 
 PermissionBannerState::~PermissionBannerState() = default;
 
@@ -15,6 +18,8 @@ void PermissionBannerState::refresh()
     const bool mic = source.microphoneAuthorizationStatus() == AuthorizationStatus::authorized;
     const bool accessibility = source.isAccessibilityTrusted();
     const bool screen = source.screenCaptureAllowed();
+    const bool assistiveTechnology = source.isAssistiveTechnologyEnabled();
+    const bool webSiteModes = m_webSiteModesInUseQuery && m_webSiteModesInUseQuery();
     if (mic != m_micGranted) {
         m_micGranted = mic;
         Q_EMIT micGrantedChanged();
@@ -26,6 +31,14 @@ void PermissionBannerState::refresh()
     if (screen != m_screenRecordingGranted) {
         m_screenRecordingGranted = screen;
         Q_EMIT screenRecordingGrantedChanged();
+    }
+    if (assistiveTechnology != m_assistiveTechnologyGranted) {
+        m_assistiveTechnologyGranted = assistiveTechnology;
+        Q_EMIT assistiveTechnologyGrantedChanged();
+    }
+    if (webSiteModes != m_webSiteModesInUse) {
+        m_webSiteModesInUse = webSiteModes;
+        Q_EMIT webSiteModesInUseChanged();
     }
 }
 
@@ -57,6 +70,8 @@ bool PermissionBannerState::hasMissingPermissions(bool screenContextEnabled) con
     if (!m_micGranted)
         return true;
     if (!m_accessibilityGranted)
+        return true;
+    if (assistiveTechnologyMissing())
         return true;
     if (!screenContextEnabled)
         return false;

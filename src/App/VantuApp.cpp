@@ -258,6 +258,7 @@ void VantuApp::makeWindows()
         screens.forceUpdateOverlay = ForceUpdateOverlayView::factory(updates);
         screens.account = MainContentView::accountScreen();
         screens.settings = MainContentView::settingsScreen(loginItem);
+        screens.webSiteModesInUse = MainContentView::webSiteModesInUse(context);
         return new MainContentView(updates, std::move(screens));
     };
     // The first-run flow on the store's main context, its practice sending the user's vocabulary.

@@ -78,18 +78,28 @@ std::optional<QString> urlViaAccessibility(const QString& bundleID)
     return url;
 }
 
-std::optional<QString> findURLInAXTree(AccessibleElement& element, int depth)
+namespace {
+
+// Depth first, children in order. The shown document's address ends the search; the first address
+// field on the way is kept in `field` for a browser that does not expose its document's address.
+std::optional<QString> searchTree(AccessibleElement& element, int depth, std::optional<QString>& field)
 {
     if (depth > maxSearchDepth)
         return std::nullopt;
     const AccessibleRole role = element.role();
     if (role == AccessibleRole::comboBox || role == AccessibleRole::textField) {
-        const std::optional<QString> value = element.value();
-        if (value && looksLikeURL(*value))
-            return normalizedURL(*value);
+        if (!field) {
+            const std::optional<QString> value = element.value();
+            if (value && looksLikeURL(*value))
+                field = normalizedURL(*value);
+        }
+        return std::nullopt;
     }
     if (role == AccessibleRole::webArea) {
-        // The document's own address where the browser exposes it; its content is never searched.
+        // The document's own address; its content is never searched, and the documents of tabs in
+        // the background are passed over.
+        if (!element.isShowing())
+            return std::nullopt;
         const std::optional<QString> address = element.documentURL();
         if (address && looksLikeURL(*address))
             return normalizedURL(*address);
@@ -103,10 +113,20 @@ std::optional<QString> findURLInAXTree(AccessibleElement& element, int depth)
     for (const std::shared_ptr<AccessibleElement>& child : *children) {
         if (!child)
             continue;
-        if (auto url = findURLInAXTree(*child, depth + 1))
+        if (auto url = searchTree(*child, depth + 1, field))
             return url;
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> findURLInAXTree(AccessibleElement& element, int depth)
+{
+    std::optional<QString> field;
+    if (auto document = searchTree(element, depth, field))
+        return document;
+    return field;
 }
 
 bool looksLikeURL(const QString& text)

@@ -12,15 +12,18 @@ class AccessibleElement;
 // workspace and the accessibility trees: they belong to the desktop queue (DesktopQueue).
 namespace BrowserURLDetector {
 
-// Depths 0 to this one below the window are searched.
-inline constexpr int maxSearchDepth = 6;
+// Depths 0 to this one below the window are searched. Measured with the test desktop's browsers:
+// Firefox ESR puts its address field and the tab's document at depth 4, Chromium its document at 6
+// and its address field at 7; two levels of margin for other versions and Chromium-family browsers.
+inline constexpr int maxSearchDepth = 9;
 
 // The active tab's address, for the browsers of the browser table; absent for any other
 // application and whenever it cannot be read.
 std::optional<QString> activeTabURL(const QString& bundleID);
 // Searches the focused window of the first running application with this identifier.
 std::optional<QString> urlViaAccessibility(const QString& bundleID);
-// Depth-first search for an address field below `element` (web content is never searched).
+// Depth-first search below `element` for the address of the document on screen, else the first
+// address field (web content is never searched).
 std::optional<QString> findURLInAXTree(AccessibleElement& element, int depth);
 
 // True when the text is an address or begins with a host name.

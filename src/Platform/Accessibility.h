@@ -33,8 +33,11 @@ public:
     virtual bool isValueSettable() = 0;
     // The children in order; absent when they cannot be read.
     virtual std::optional<QList<std::shared_ptr<AccessibleElement>>> children() = 0;
-    // The address of a web document, where the application exposes it.
+    // The address of a web document, where the application exposes it (Firefox calls the document
+    // attribute "DocURL", Chromium "URI").
     virtual std::optional<QString> documentURL() = 0;
+    // True while the element is on screen (a browser's background tabs are not).
+    virtual bool isShowing() = 0;
 };
 
 // Other applications' accessibility trees. Calls, those of the elements included, belong to the

@@ -47,6 +47,14 @@ public:
     // one, the user can only be told in words what to change.
     virtual bool hasSettingsPage(Permission permission) = 0;
 
+    // Whether the desktop's assistive-technology support is on. Only web-site modes need it: while it
+    // is off, browsers keep their accessibility trees (and so their addresses) to themselves.
+    // Optional, never prompts, and gates nothing else.
+    virtual bool isAssistiveTechnologyEnabled() = 0;
+    // Turns the desktop's assistive-technology support on, as its accessibility settings do. Only
+    // ever on the user's own request; applications already running show their trees after a restart.
+    virtual void enableAssistiveTechnology() = 0;
+
     // The process-wide probe: the system's unless a test installed another.
     static PermissionProbe& shared();
     // Installs the object that shared() returns (not owned); nullptr restores the system's. Tests.

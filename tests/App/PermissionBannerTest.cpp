@@ -166,6 +166,92 @@ TEST_F(PermissionBannerTest, TheButtonAsksForEachMissingPermissionInOrderAndChan
     EXPECT_EQ(banner.lineTexts(), (QStringList{accessibilityLine, screenLine}));
 }
 
+// The optional assistive technologies: their line shows only while a web-site mode is in use and
+// they are off; the button turns them on only then; the rest of the banner is as without them.
+TEST_F(PermissionBannerTest, AssistiveTechnologiesAreRemindedOfOnlyWhileAWebSiteModeIsInUse)
+{
+    const QString assistiveLine = QStringLiteral("輔助技術 — URL 綁定的模式需要，開啟後請重新啟動瀏覽器");
+    const struct {
+        const char* name;
+        bool enabled;
+        bool webSiteModes;
+        bool accessibility;
+        QStringList lines;
+    } cases[] = {
+        {"off, no web-site mode", false, false, true, {}},
+        {"off, a web-site mode", false, true, true, {assistiveLine}},
+        {"on, a web-site mode", true, true, true, {}},
+        {"off, a web-site mode, Accessibility missing too", false, true, false, {accessibilityLine, assistiveLine}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setGranted(true, c.accessibility, true);
+        m_probe.setAssistiveTechnologyEnabled(c.enabled);
+        bool webSiteModes = c.webSiteModes;
+        PermissionBannerState state(nullptr, [&] { return webSiteModes; });
+        PermissionBanner banner(state, true);
+        state.refresh();
+        EXPECT_EQ(state.assistiveTechnologyGranted(), c.enabled);
+        EXPECT_EQ(state.hasMissingPermissions(false), !c.lines.isEmpty());
+        EXPECT_EQ(banner.lineTexts(), c.lines);
+
+        // A web-site mode made or removed shows at the next refresh.
+        webSiteModes = !webSiteModes;
+        state.refresh();
+        EXPECT_EQ(banner.lineTexts().contains(assistiveLine), !c.enabled && webSiteModes);
+    }
+}
+
+TEST_F(PermissionBannerTest, TheButtonTurnsAssistiveTechnologiesOnOnlyWhenItsLineShows)
+{
+    setGranted(true, true, true);
+    m_probe.setAssistiveTechnologyEnabled(false);
+    bool webSiteModes = false;
+    PermissionBannerState state(nullptr, [&] { return webSiteModes; });
+    state.refresh();
+    PermissionBanner banner(state, true);
+    // No line for it: a press (reached some other way) turns nothing on.
+    banner.requestMissingPermissions();
+    EXPECT_TRUE(m_probe.requests().isEmpty());
+    EXPECT_FALSE(m_probe.isAssistiveTechnologyEnabled());
+
+    webSiteModes = true;
+    state.refresh();
+    ASSERT_EQ(banner.lineTexts().size(), 1);
+    QTest::mouseClick(banner.settingsButton(), Qt::LeftButton);
+    EXPECT_EQ(m_probe.requests(), QStringList{QStringLiteral("assistiveTechnology")});
+    EXPECT_EQ(banner.explanation(), nullptr);
+    // The line goes at the next poll, like every other.
+    EXPECT_EQ(banner.lineTexts().size(), 1);
+    state.refresh();
+    EXPECT_TRUE(banner.lineTexts().isEmpty());
+    EXPECT_FALSE(state.hasMissingPermissions(true));
+}
+
+TEST_F(PermissionBannerTest, RendersTheAssistiveTechnologyLineInChineseAndEnglish)
+{
+    setGranted(true, false, true);
+    m_probe.setAssistiveTechnologyEnabled(false);
+    PermissionBannerState state(nullptr, [] { return true; });
+    state.refresh();
+    for (const QString& language : {QStringLiteral("zh-TW"), QStringLiteral("en")}) {
+        UserDefaults::standard().setString(QStringLiteral("speechLanguage"), language);
+        QWidget frame;
+        frame.setPalette(Theme::lightPalette());
+        frame.setAutoFillBackground(true);
+        auto* banner = new PermissionBanner(state, true, &frame);
+        banner->retranslate();
+        banner->move(24, 8);
+        banner->resize(760, banner->sizeHint().height());
+        frame.resize(808, banner->height() + 16);
+        EXPECT_EQ(banner->lineTexts().size(), 2);
+        if (language == QStringLiteral("en"))
+            EXPECT_EQ(banner->lineTexts().last(),
+                      QStringLiteral("Assistive technologies — Needed by modes bound to URLs; restart your browser after turning them on"));
+        EXPECT_FALSE(test::saveScreenshot(frame, QStringLiteral("permission-banner-assistive-technology-") + language).isEmpty());
+    }
+}
+
 struct NoPageCase {
     const char* name;
     bool mic, accessibility, screen, screenContext;

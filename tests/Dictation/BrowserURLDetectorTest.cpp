@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace vantu;
 
 namespace {
@@ -68,9 +70,11 @@ TEST(BrowserURLDetectorTest, treeSearchFindsAddressFieldsDownToTheDepthLimit)
     const QString text = QStringLiteral("example.com/path");
     const QString url = QStringLiteral("https://example.com/path");
     const QList<Case> cases = {
-        {"text field at depth 6", windowWithField(6, AccessibleRole::textField, text), url},
+        // Chromium's address field sits at depth 7: the limit reaches it with a margin.
+        {"text field at depth 7", windowWithField(7, AccessibleRole::textField, text), url},
+        {"text field at the limit", windowWithField(BrowserURLDetector::maxSearchDepth, AccessibleRole::textField, text), url},
         {"combo box at depth 1", windowWithField(1, AccessibleRole::comboBox, text), url},
-        {"text field at depth 7", windowWithField(7, AccessibleRole::textField, text), std::nullopt},
+        {"text field below the limit", windowWithField(BrowserURLDetector::maxSearchDepth + 1, AccessibleRole::textField, text), std::nullopt},
         {"multi-line text is not an address field", windowWithField(2, AccessibleRole::textArea, text), std::nullopt},
         {"three characters", windowWithField(2, AccessibleRole::textField, QStringLiteral("abc")), std::nullopt},
         {"two words", windowWithField(2, AccessibleRole::textField, QStringLiteral("two words")), std::nullopt},
@@ -106,6 +110,56 @@ TEST(BrowserURLDetectorTest, webContentIsNeverSearchedButItsDocumentAddressCount
     EXPECT_EQ(BrowserURLDetector::findURLInAXTree(*window, 0), QStringLiteral("https://example.com/article"));
     document->setDocumentURL(QStringLiteral("about:blank"));
     EXPECT_EQ(BrowserURLDetector::findURLInAXTree(*window, 0), std::nullopt);
+}
+
+// The browsers' own shapes, as measured: Firefox's address field comes before the tab's document
+// and shows an address without its scheme for some pages; Chromium's field is one level deeper than
+// its document. The shown document's address wins over the field; documents of background tabs do
+// not count; without a document address the field is the answer.
+TEST(BrowserURLDetectorTest, theShownDocumentsAddressWinsOverTheAddressField)
+{
+    const QString page = QStringLiteral("http://127.0.0.1:8080/vantu-url-test");
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<FakeAccessibleElement>()> window;
+        std::optional<QString> expected;
+    };
+    const auto firefoxLike = [&](std::optional<QString> documentURL, bool showing) {
+        auto window = std::make_shared<FakeAccessibleElement>(AccessibleRole::other);
+        window->addChild(AccessibleRole::other)->addChild(AccessibleRole::other)->addChild(AccessibleRole::other)
+            ->addChild(AccessibleRole::comboBox)->setValue(QStringLiteral("example.org/typed"));
+        auto background = window->addChild(AccessibleRole::other)->addChild(AccessibleRole::scrollArea)
+                              ->addChild(AccessibleRole::other)->addChild(AccessibleRole::webArea);
+        background->setDocumentURL(QStringLiteral("https://background.example.com/"));
+        background->setShowing(false);
+        auto shown = window->addChild(AccessibleRole::other)->addChild(AccessibleRole::scrollArea)
+                         ->addChild(AccessibleRole::other)->addChild(AccessibleRole::webArea);
+        shown->setDocumentURL(std::move(documentURL));
+        shown->setShowing(showing);
+        return window;
+    };
+    const auto chromiumLike = [&](std::optional<QString> documentURL) {
+        auto window = std::make_shared<FakeAccessibleElement>(AccessibleRole::other);
+        auto panel = window->addChild(AccessibleRole::other)->addChild(AccessibleRole::other)->addChild(AccessibleRole::other)
+                         ->addChild(AccessibleRole::other);
+        panel->addChild(AccessibleRole::other)->addChild(AccessibleRole::other)->addChild(AccessibleRole::textField)
+            ->setValue(QStringLiteral("example.net/field"));
+        panel->addChild(AccessibleRole::other)->addChild(AccessibleRole::webArea)->setDocumentURL(std::move(documentURL));
+        return window;
+    };
+    const QList<Case> cases = {
+        {"Firefox: the shown tab's document", [&] { return firefoxLike(page, true); }, page},
+        {"Firefox: no shown document, the field", [&] { return firefoxLike(page, false); }, QStringLiteral("https://example.org/typed")},
+        {"Firefox: a document without an address, the field", [&] { return firefoxLike(std::nullopt, true); },
+         QStringLiteral("https://example.org/typed")},
+        {"Chromium: the document's address", [&] { return chromiumLike(page); }, page},
+        {"Chromium: an empty page, the field", [&] { return chromiumLike(QStringLiteral("about:blank")); },
+         QStringLiteral("https://example.net/field")},
+    };
+    for (const Case& c : cases) {
+        auto window = c.window();
+        EXPECT_EQ(BrowserURLDetector::findURLInAXTree(*window, 0), c.expected) << c.name;
+    }
 }
 
 TEST(BrowserURLDetectorTest, onlyBrowsersOfTheTableAreAsked)

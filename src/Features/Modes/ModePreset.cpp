@@ -118,19 +118,33 @@ std::optional<QString> ModePreset::outputLanguage() const
     return std::nullopt;
 }
 
-// The same identifiers as on the account's other machines, which bind them to their applications.
-// No Linux application has them, so their chips show no icon here.
+// First the identifiers of the account's other machines, kept so that a mode made there matches
+// there and one made here still matches on them (modes sync with their bindings); then the Linux
+// builds of the same applications, as the frontmost-application lookup names them: the id of the
+// desktop file their packages install, which the lookup also finds for a window started without it
+// (by the file's StartupWMClass or its id). WhatsApp and LINE have no Linux client of their own, so
+// nothing is added for them.
 QList<ModePreset::DefaultApp> ModePreset::defaultApps() const
 {
     switch (m_case) {
     case casualChat:
         return {{QStringLiteral("jp.naver.line.mac"), QStringLiteral("LINE")},
                 {QStringLiteral("net.whatsapp.WhatsApp"), QStringLiteral("WhatsApp")},
-                {QStringLiteral("ru.keepcoder.Telegram"), QStringLiteral("Telegram")}};
+                {QStringLiteral("ru.keepcoder.Telegram"), QStringLiteral("Telegram")},
+                {QStringLiteral("org.telegram.desktop"), QStringLiteral("Telegram")}};
     case codeReview:
         return {{QStringLiteral("dev.warp.Warp-Stable"), QStringLiteral("Warp")},
                 {QStringLiteral("com.googlecode.iterm2"), QStringLiteral("iTerm2")},
-                {QStringLiteral("com.mitchellh.ghostty"), QStringLiteral("Ghostty")}};
+                {QStringLiteral("com.mitchellh.ghostty"), QStringLiteral("Ghostty")},
+                {QStringLiteral("dev.warp.Warp"), QStringLiteral("Warp")},
+                {QStringLiteral("org.gnome.Terminal"), QStringLiteral("GNOME Terminal")},
+                {QStringLiteral("org.kde.konsole"), QStringLiteral("Konsole")},
+                {QStringLiteral("debian-xterm"), QStringLiteral("XTerm")},
+                {QStringLiteral("debian-uxterm"), QStringLiteral("UXTerm")},
+                {QStringLiteral("Alacritty"), QStringLiteral("Alacritty")},
+                {QStringLiteral("kitty"), QStringLiteral("kitty")},
+                {QStringLiteral("org.wezfurlong.wezterm"), QStringLiteral("WezTerm")},
+                {QStringLiteral("com.gexperts.Tilix"), QStringLiteral("Tilix")}};
     case formalEmail:
     case bulletNotes:
     case translateEnglish:

@@ -35,9 +35,12 @@ QString ModePresetCardView::summaryText(ModePreset preset)
         return patterns.join(QStringLiteral(", "));
     const QList<ModePreset::DefaultApp> apps = preset.defaultApps();
     if (!apps.isEmpty()) {
+        // An application bound under several identifiers (its other platforms' builds) is named once.
         QStringList names;
-        for (const ModePreset::DefaultApp& app : apps)
-            names.append(app.displayName);
+        for (const ModePreset::DefaultApp& app : apps) {
+            if (!names.contains(app.displayName))
+                names.append(app.displayName);
+        }
         return names.join(QStringLiteral(", "));
     }
     return preset.subtitle();

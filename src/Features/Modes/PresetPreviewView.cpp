@@ -103,9 +103,20 @@ QWidget* PresetPreviewView::buildBody()
         apps = new QWidget;
         auto* flow = new FlowLayout(presetPreviewViewChipSpacing, apps);
         flow->setContentsMargins(0, 0, 0, 0);
+        // One chip per application, though the template binds some under several identifiers (the
+        // builds of other platforms); its icon from whichever identifier is installed here.
+        QStringList names;
         for (const ModePreset::DefaultApp& app : defaultApps) {
-            const std::optional<QPixmap> icon = InstalledApp::appIcon(app.bundleID, devicePixelRatioF());
-            auto* chip = new BindingChip(icon ? QIcon(*icon) : QIcon(), QString(), app.displayName, {}, apps);
+            if (!names.contains(app.displayName))
+                names.append(app.displayName);
+        }
+        for (const QString& name : std::as_const(names)) {
+            std::optional<QPixmap> icon;
+            for (const ModePreset::DefaultApp& app : defaultApps) {
+                if (app.displayName == name && !icon)
+                    icon = InstalledApp::appIcon(app.bundleID, devicePixelRatioF());
+            }
+            auto* chip = new BindingChip(icon ? QIcon(*icon) : QIcon(), QString(), name, {}, apps);
             flow->addWidget(chip);
             m_appChips.append(chip);
         }

@@ -114,6 +114,7 @@ CompletionStep::CompletionStep(MicrophoneStreamControl& stream, QWidget* parent)
     , m_stream(stream)
     , m_shortcut(KeyShortcut::load())
     , m_screenRecordingGranted(PermissionProbe::shared().screenCaptureAllowed())
+    , m_assistiveTechnologyGranted(PermissionProbe::shared().isAssistiveTechnologyEnabled())
     , m_alwaysListening(SettingsKeys::alwaysListening.value())
     , m_poll(new PermissionPoll(
           pollInterval, [] { return PermissionProbe::shared().screenCaptureAllowed(); },
@@ -155,6 +156,10 @@ CompletionStep::CompletionStep(MicrophoneStreamControl& stream, QWidget* parent)
 
     m_badge = new OnboardingPermissionBadge(localized("螢幕錄製權限"), QString(), m_screenRecordingGranted);
     stack->addWidget(centred(m_badge, badgeMaximumWidth, content));
+    stack->addSpacing(8);
+    m_assistiveTechnologyBadge =
+        new OnboardingPermissionBadge(localized("輔助技術權限"), QString(), m_assistiveTechnologyGranted);
+    stack->addWidget(centred(m_assistiveTechnologyBadge, badgeMaximumWidth, content));
     stack->addSpacing(12);
 
     m_listeningRow = new ListeningRowFrame(nullptr);
@@ -207,6 +212,7 @@ CompletionStep::CompletionStep(MicrophoneStreamControl& stream, QWidget* parent)
     });
 
     updateBadge();
+    updateAssistiveTechnologyBadge();
     applyLook();
 }
 
@@ -258,6 +264,26 @@ void CompletionStep::updateBadge()
     if (hasPage)
         request = [] { PermissionManager::shared().requestScreenRecordingAccess(); };
     m_badge->setValues(localized("螢幕錄製權限"), subtitle, m_screenRecordingGranted, std::move(request));
+}
+
+void CompletionStep::updateAssistiveTechnologyBadge()
+{
+    const QString subtitle = m_assistiveTechnologyGranted ? localized("已授權")
+                                                          : localized("可選 — URL 綁定的模式需要，開啟後請重新啟動瀏覽器");
+    std::function<void()> request;
+    if (!m_assistiveTechnologyGranted)
+        request = [this] { enableAssistiveTechnology(); };
+    m_assistiveTechnologyBadge->setValues(localized("輔助技術權限"), subtitle, m_assistiveTechnologyGranted,
+                                          std::move(request));
+}
+
+void CompletionStep::enableAssistiveTechnology()
+{
+    // Only from the badge's button: the user's own click.
+    PermissionProbe& probe = PermissionProbe::shared();
+    probe.enableAssistiveTechnology();
+    m_assistiveTechnologyGranted = probe.isAssistiveTechnologyEnabled();
+    updateAssistiveTechnologyBadge();
 }
 
 void CompletionStep::alwaysListeningStored()

@@ -19,7 +19,8 @@ class PermissionPoll;
 class ToggleSwitch;
 
 // The last onboarding page: set-up is done. It repeats how the global shortcut is used, offers the
-// optional screen-recording permission (screen text helps recognise names), the "麥克風待命" switch
+// optional screen-recording permission (screen text helps recognise names) and the optional
+// assistive technologies (modes bound to web sites need them), the "麥克風待命" switch
 // that keeps the microphone stream open between dictations ("alwaysListening"), and a reference of
 // the two keys that matter while dictating. The flow's own button finishes; the page has none.
 //
@@ -45,6 +46,7 @@ public:
     // The two-line sentence under the title.
     QString descriptionText() const { return m_descriptionText; }
     bool screenRecordingGranted() const { return m_screenRecordingGranted; }
+    bool assistiveTechnologyGranted() const { return m_assistiveTechnologyGranted; }
     // True while the screen-capture check repeats.
     bool isPolling() const;
 
@@ -54,6 +56,7 @@ public:
     // One label per line of the sentence.
     QList<QLabel*> descriptionLines() const { return m_descriptionLines; }
     OnboardingPermissionBadge* screenRecordingBadge() const { return m_badge; }
+    OnboardingPermissionBadge* assistiveTechnologyBadge() const { return m_assistiveTechnologyBadge; }
     ToggleSwitch* alwaysListeningSwitch() const { return m_switch; }
     QList<QuickRefRow*> quickRefRows() const { return m_rows; }
 
@@ -65,6 +68,8 @@ protected:
 private:
     void screenCaptureGranted();
     void updateBadge();
+    void updateAssistiveTechnologyBadge();
+    void enableAssistiveTechnology();
     void alwaysListeningStored();
     void applyLook();
 
@@ -72,6 +77,7 @@ private:
     KeyShortcut m_shortcut;
     QString m_descriptionText;
     bool m_screenRecordingGranted = false;
+    bool m_assistiveTechnologyGranted = false;
     // The switch's value as last seen in the user defaults.
     bool m_alwaysListening = false;
     PermissionPoll* m_poll;
@@ -81,6 +87,7 @@ private:
     QLabel* m_title = nullptr;
     QList<QLabel*> m_descriptionLines;
     OnboardingPermissionBadge* m_badge = nullptr;
+    OnboardingPermissionBadge* m_assistiveTechnologyBadge = nullptr;
     QWidget* m_listeningRow = nullptr;
     QLabel* m_listeningIcon = nullptr;
     QLabel* m_listeningTitle = nullptr;

@@ -1,5 +1,6 @@
 #include "Features/Settings/PermissionRow.h"
 
+#include "Features/Settings/SettingsStyle.h"
 #include "Localization/Localized.h"
 #include "Widgets/HoverCursor.h"
 #include "Widgets/Theme.h"
@@ -10,12 +11,20 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace vantu {
 
 PermissionRow::PermissionRow(QString titleKey, bool granted, std::function<void()> action, QWidget* parent)
+    : PermissionRow(std::move(titleKey), QString(), granted, std::move(action), parent)
+{
+}
+
+PermissionRow::PermissionRow(QString titleKey, QString captionKey, bool granted, std::function<void()> action,
+                             QWidget* parent)
     : QWidget(parent)
     , m_titleKey(std::move(titleKey))
+    , m_captionKey(std::move(captionKey))
     , m_granted(granted)
     , m_action(std::move(action))
     , m_title(new QLabel(this))
@@ -25,7 +34,22 @@ PermissionRow::PermissionRow(QString titleKey, bool granted, std::function<void(
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     m_title->setTextFormat(Qt::PlainText);
-    row->addWidget(m_title, 0, Qt::AlignVCenter);
+    if (m_captionKey.isEmpty()) {
+        row->addWidget(m_title, 0, Qt::AlignVCenter);
+    } else {
+        // The settings screen's row pattern: the title above a caption in caption font.
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(m_title);
+        m_caption = new QLabel(this);
+        m_caption->setTextFormat(Qt::PlainText);
+        m_caption->setWordWrap(true);
+        QFont small = m_caption->font();
+        small.setPixelSize(11);
+        m_caption->setFont(small);
+        texts->addWidget(m_caption);
+        row->addLayout(texts, 1);
+    }
     row->addStretch(1);
     m_check->setFixedSize(checkPixelSize, checkPixelSize);
     row->addWidget(m_check, 0, Qt::AlignVCenter);
@@ -57,6 +81,8 @@ QColor PermissionRow::checkColor(const QPalette& palette)
 void PermissionRow::retranslate()
 {
     m_title->setText(localized(m_titleKey));
+    if (m_caption)
+        m_caption->setText(localized(m_captionKey));
     m_button->setText(localized("授予權限"));
 }
 
@@ -78,6 +104,8 @@ void PermissionRow::applyLook()
     painter.drawPath(path);
     painter.end();
     m_check->setPixmap(check);
+    if (m_caption)
+        SettingsStyle::setTextColor(m_caption, Theme::tertiary(palette()));
 }
 
 void PermissionRow::changeEvent(QEvent* event)

@@ -248,18 +248,21 @@ void SettingsView::refreshPermissions()
     const bool accessibility = probe.isAccessibilityTrusted();
     const bool mic = probe.microphoneAuthorizationStatus() == AuthorizationStatus::authorized;
     const bool screen = probe.screenCaptureAllowed();
-    setPermissionFlags(mic, accessibility, screen);
+    const bool assistiveTechnology = probe.isAssistiveTechnologyEnabled();
+    setPermissionFlags(mic, accessibility, screen, assistiveTechnology);
 }
 
-void SettingsView::setPermissionFlags(bool mic, bool accessibility, bool screen)
+void SettingsView::setPermissionFlags(bool mic, bool accessibility, bool screen, bool assistiveTechnology)
 {
     m_micPermissionGranted = mic;
     m_accessibilityGranted = accessibility;
     m_screenRecordingGranted = screen;
-    if (m_permissionRows.size() == 3) {
+    m_assistiveTechnologyGranted = assistiveTechnology;
+    if (m_permissionRows.size() == 4) {
         m_permissionRows[0]->setGranted(mic);
         m_permissionRows[1]->setGranted(accessibility);
         m_permissionRows[2]->setGranted(screen);
+        m_permissionRows[3]->setGranted(assistiveTechnology);
     }
 }
 
@@ -354,7 +357,8 @@ void SettingsView::requestMicrophoneAccess()
     }
     runDetached(askForMicrophone(QPointer<SettingsView>(this),
                                  [this](bool granted) {
-                                     setPermissionFlags(granted, m_accessibilityGranted, m_screenRecordingGranted);
+                                     setPermissionFlags(granted, m_accessibilityGranted, m_screenRecordingGranted,
+                                                        m_assistiveTechnologyGranted);
                                  }),
                 {}, QStringLiteral("microphone request"), &lcSettingsView);
 }
@@ -374,6 +378,13 @@ void SettingsView::requestScreenRecordingAccess()
         PermissionManager::shared().requestScreenRecordingAccess();
     else
         explainWithoutSettingsPage(PermissionManager::screenRecordingWithoutSettingsPageText());
+}
+
+void SettingsView::enableAssistiveTechnology()
+{
+    // Only from the row's button: the user's own click.
+    PermissionProbe::shared().enableAssistiveTechnology();
+    refreshPermissions();
 }
 
 void SettingsView::explainWithoutSettingsPage(const QString& text)
@@ -658,6 +669,10 @@ void SettingsView::buildForm()
                           [this] { requestAccessibilityAccess(); }),
         new PermissionRow(QStringLiteral(QT_TRID_NOOP("螢幕錄製（螢幕上下文）")), false,
                           [this] { requestScreenRecordingAccess(); }),
+        // Optional: only modes bound to web sites need it.
+        new PermissionRow(QStringLiteral(QT_TRID_NOOP("輔助技術（URL 綁定）")),
+                          QStringLiteral(QT_TRID_NOOP("可選 — URL 綁定的模式需要，開啟後請重新啟動瀏覽器")), false,
+                          [this] { enableAssistiveTechnology(); }),
     };
     for (PermissionRow* row : std::as_const(m_permissionRows)) {
         row->setParent(permissions->group);

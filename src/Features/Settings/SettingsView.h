@@ -78,6 +78,7 @@ public:
     bool micPermissionGranted() const { return m_micPermissionGranted; }
     bool accessibilityGranted() const { return m_accessibilityGranted; }
     bool screenRecordingGranted() const { return m_screenRecordingGranted; }
+    bool assistiveTechnologyGranted() const { return m_assistiveTechnologyGranted; }
     bool launchAtLoginEnabled() const { return m_launchAtLoginEnabled; }
     bool isPollingPermissions() const { return m_permissionTimer != nullptr; }
 
@@ -133,8 +134,9 @@ private:
     void requestMicrophoneAccess();
     void requestAccessibilityAccess();
     void requestScreenRecordingAccess();
+    void enableAssistiveTechnology();
     void explainWithoutSettingsPage(const QString& text);
-    void setPermissionFlags(bool mic, bool accessibility, bool screen);
+    void setPermissionFlags(bool mic, bool accessibility, bool screen, bool assistiveTechnology);
     void updateMicrophoneText();
     void syncFromDefaults(const QString& key);
     void retranslate();
@@ -147,6 +149,7 @@ private:
     bool m_micPermissionGranted = false;
     bool m_accessibilityGranted = false;
     bool m_screenRecordingGranted = false;
+    bool m_assistiveTechnologyGranted = false;
     bool m_launchAtLoginEnabled = false;
     // The always-listening setting as last acted on.
     bool m_alwaysListening = false;

@@ -22,10 +22,12 @@ public:
     bool isValueSettable() override { return m_settable; }
     std::optional<QList<std::shared_ptr<AccessibleElement>>> children() override { return m_children; }
     std::optional<QString> documentURL() override { return m_documentURL; }
+    bool isShowing() override { return m_showing; }
 
     void setValue(std::optional<QString> value) { m_value = std::move(value); }
     void setSettable(bool settable) { m_settable = settable; }
     void setDocumentURL(std::optional<QString> url) { m_documentURL = std::move(url); }
+    void setShowing(bool showing) { m_showing = showing; }
     void setChildren(std::optional<QList<std::shared_ptr<AccessibleElement>>> children) { m_children = std::move(children); }
     // Appends a child and returns it.
     std::shared_ptr<FakeAccessibleElement> addChild(AccessibleRole role, std::optional<QString> roleName = {});
@@ -39,6 +41,7 @@ private:
     bool m_settable = false;
     std::optional<QList<std::shared_ptr<AccessibleElement>>> m_children = QList<std::shared_ptr<AccessibleElement>>{};
     std::optional<QString> m_documentURL;
+    bool m_showing = true;
     int m_queries = 0;
 };
 

@@ -7,7 +7,8 @@
 namespace vantu {
 
 // Permission answers a test sets; records the requests ("microphone", "accessibility", "screen",
-// "settings" for the screen-recording page, "microphoneSettings"). It has every settings page unless a
+// "settings" for the screen-recording page, "microphoneSettings", "assistiveTechnology"; turning
+// assistive technologies on also sets them on). It has every settings page unless a
 // test says otherwise.
 class FakePermissionProbe final : public PermissionProbe {
 public:
@@ -20,12 +21,19 @@ public:
     void openScreenRecordingSettings() override { m_requests << QStringLiteral("settings"); }
     void openMicrophoneSettings() override { m_requests << QStringLiteral("microphoneSettings"); }
     bool hasSettingsPage(Permission) override { return m_hasSettingsPages; }
+    bool isAssistiveTechnologyEnabled() override { return m_assistiveTechnology; }
+    void enableAssistiveTechnology() override
+    {
+        m_requests << QStringLiteral("assistiveTechnology");
+        m_assistiveTechnology = true;
+    }
 
     void setMicrophoneStatus(AuthorizationStatus status) { m_microphone = status; }
     // The user's answer to the next microphone prompt; the status follows it.
     void setMicrophoneAnswer(bool granted) { m_answer = granted; }
     void setAccessibilityTrusted(bool trusted) { m_accessibility = trusted; }
     void setScreenCaptureAllowed(bool allowed) { m_screen = allowed; }
+    void setAssistiveTechnologyEnabled(bool enabled) { m_assistiveTechnology = enabled; }
     // false: the system has no settings page for any permission, as on Linux.
     void setHasSettingsPages(bool has) { m_hasSettingsPages = has; }
     QStringList requests() const { return m_requests; }
@@ -37,6 +45,7 @@ private:
     bool m_answer = true;
     bool m_accessibility = true;
     bool m_screen = true;
+    bool m_assistiveTechnology = true;
     bool m_hasSettingsPages = true;
     int m_microphoneAnswers = 0;
     QStringList m_requests;

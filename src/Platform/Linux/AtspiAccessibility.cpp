@@ -54,6 +54,10 @@ public:
             return AccessibleRole::textField;
         case ATSPI_ROLE_TEXT:
             return hasState(ATSPI_STATE_MULTI_LINE) ? AccessibleRole::textArea : AccessibleRole::textField;
+        case ATSPI_ROLE_TERMINAL:
+            // A terminal takes what is typed or pasted, though it reports itself as not editable
+            // (GNOME Terminal's VTE): counted as text, so a paste into it is not offered again.
+            return AccessibleRole::textArea;
         case ATSPI_ROLE_COMBO_BOX:
             return AccessibleRole::comboBox;
         case ATSPI_ROLE_DOCUMENT_WEB:
@@ -124,18 +128,28 @@ public:
         AtspiDocument* document = atspi_accessible_get_document_iface(m_accessible);
         if (!document)
             return std::nullopt;
+        // Firefox names the attribute "DocURL", Chromium-family browsers "URI"; one call reads both.
         GError* error = nullptr;
-        gchar attribute[] = "DocURL";
-        gchar* url = atspi_document_get_document_attribute_value(document, attribute, &error);
+        GHashTable* attributes = atspi_document_get_document_attributes(document, &error);
         g_object_unref(document);
-        if (failed(error) || !url || !*url) {
-            g_free(url);
+        if (failed(error) || !attributes) {
+            if (attributes)
+                g_hash_table_unref(attributes);
             return std::nullopt;
         }
-        QString result = QString::fromUtf8(url);
-        g_free(url);
+        std::optional<QString> result;
+        for (const char* name : {"DocURL", "URI"}) {
+            const auto* url = static_cast<const gchar*>(g_hash_table_lookup(attributes, name));
+            if (url && *url) {
+                result = QString::fromUtf8(url);
+                break;
+            }
+        }
+        g_hash_table_unref(attributes);
         return result;
     }
+
+    bool isShowing() override { return hasState(ATSPI_STATE_SHOWING); }
 
     bool hasState(AtspiStateType state)
     {

@@ -11,9 +11,11 @@ VANTU_LOGGING_CATEGORY(lcX11PermissionProbe, "PermissionProbe")
 
 namespace vantu {
 
-X11PermissionProbe::X11PermissionProbe(std::function<bool()> hasCaptureSource, InputVersionQuery inputVersion)
+X11PermissionProbe::X11PermissionProbe(std::function<bool()> hasCaptureSource, InputVersionQuery inputVersion,
+                                       AssistiveTechnologyStatus assistiveTechnology)
     : m_hasCaptureSource(std::move(hasCaptureSource))
     , m_inputVersion(std::move(inputVersion))
+    , m_assistiveTechnology(std::move(assistiveTechnology))
 {
 }
 
@@ -98,6 +100,16 @@ void X11PermissionProbe::openMicrophoneSettings()
 bool X11PermissionProbe::hasSettingsPage(Permission)
 {
     return false;
+}
+
+bool X11PermissionProbe::isAssistiveTechnologyEnabled()
+{
+    return m_assistiveTechnology.isEnabled();
+}
+
+void X11PermissionProbe::enableAssistiveTechnology()
+{
+    m_assistiveTechnology.enable();
 }
 
 } // namespace vantu

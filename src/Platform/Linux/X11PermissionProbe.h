@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Linux/AssistiveTechnologyStatus.h"
 #include "Platform/PermissionProbe.h"
 
 #include <QVersionNumber>
@@ -15,6 +16,7 @@ namespace vantu {
 // capture source exists; screen capture is allowed in an X11 session; Accessibility is trusted in
 // an X11 session whose server offers XInput 2.1 or later (raw key events that reach us whatever
 // grabs other clients hold) and XTEST. A Wayland session answers untrusted and not allowed.
+// Assistive technologies follow the accessibility bus launcher's switch on the session bus.
 class X11PermissionProbe final : public PermissionProbe {
 public:
     // The XInput version a server offers on a connection; null without XInput 2.
@@ -22,7 +24,8 @@ public:
 
     // `hasCaptureSource` tells whether the audio system has a capture source now; `inputVersion`
     // replaces the question to the server (queryInputVersion()).
-    explicit X11PermissionProbe(std::function<bool()> hasCaptureSource, InputVersionQuery inputVersion = {});
+    explicit X11PermissionProbe(std::function<bool()> hasCaptureSource, InputVersionQuery inputVersion = {},
+                                AssistiveTechnologyStatus assistiveTechnology = AssistiveTechnologyStatus());
 
     AuthorizationStatus microphoneAuthorizationStatus() override;
     QCoro::Task<bool> requestMicrophoneAccess() override;
@@ -34,6 +37,8 @@ public:
     void openMicrophoneSettings() override;
     // None: trust and screen capture follow the session type, the microphone the sound server.
     bool hasSettingsPage(Permission permission) override;
+    bool isAssistiveTechnologyEnabled() override;
+    void enableAssistiveTechnology() override;
 
     // True in a Wayland session (WAYLAND_DISPLAY set, or XDG_SESSION_TYPE=wayland).
     static bool isWaylandSession();
@@ -46,6 +51,7 @@ public:
 private:
     std::function<bool()> m_hasCaptureSource;
     InputVersionQuery m_inputVersion;
+    AssistiveTechnologyStatus m_assistiveTechnology;
     std::optional<bool> m_inputExtensionsOffered;
 };
 

@@ -2,10 +2,14 @@
 // values a mode made from them takes, and their names in each interface language.
 #include "Features/Modes/ModePreset.h"
 #include "Foundation/UserDefaults.h"
+#include "Platform/Linux/DesktopEntryIndex.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* out)
@@ -115,12 +119,16 @@ TEST_F(ModePresetTest, ModeValuesOfEachTemplate)
         {ModePreset::formalEmail, "envelope", std::nullopt, {}, {u("mail.google.com")}},
         {ModePreset::casualChat, "bubble.left.and.bubble.right", std::nullopt,
          {{u("jp.naver.line.mac"), u("LINE")}, {u("net.whatsapp.WhatsApp"), u("WhatsApp")},
-          {u("ru.keepcoder.Telegram"), u("Telegram")}},
+          {u("ru.keepcoder.Telegram"), u("Telegram")}, {u("org.telegram.desktop"), u("Telegram")}},
          {}},
         {ModePreset::bulletNotes, "list.bullet.rectangle", std::nullopt, {}, {}},
         {ModePreset::codeReview, "chevron.left.forwardslash.chevron.right", std::nullopt,
          {{u("dev.warp.Warp-Stable"), u("Warp")}, {u("com.googlecode.iterm2"), u("iTerm2")},
-          {u("com.mitchellh.ghostty"), u("Ghostty")}},
+          {u("com.mitchellh.ghostty"), u("Ghostty")}, {u("dev.warp.Warp"), u("Warp")},
+          {u("org.gnome.Terminal"), u("GNOME Terminal")},
+          {u("org.kde.konsole"), u("Konsole")}, {u("debian-xterm"), u("XTerm")}, {u("debian-uxterm"), u("UXTerm")},
+          {u("Alacritty"), u("Alacritty")}, {u("kitty"), u("kitty")},
+          {u("org.wezfurlong.wezterm"), u("WezTerm")}, {u("com.gexperts.Tilix"), u("Tilix")}},
          {}},
         {ModePreset::translateEnglish, "globe", u("en-US"), {}, {u("reddit.com")}},
     };
@@ -136,6 +144,69 @@ TEST_F(ModePresetTest, ModeValuesOfEachTemplate)
             EXPECT_FALSE(pattern.contains(QLatin1Char('/')) || pattern.contains(QLatin1Char(':')) || pattern.contains(QLatin1Char(' ')));
         }
     }
+}
+
+// The Linux identifiers the templates bind are what the frontmost-application lookup names those
+// applications' windows: a window started from the desktop file, and one started from a shell and
+// known only by its window class. Each desktop file holds the keys its Debian package (or, for the
+// applications Debian 12 does not package, upstream's) installs.
+TEST_F(ModePresetTest, LinuxIdentifiersAreWhatTheFrontmostApplicationLookupNamesTheirWindows)
+{
+    struct Case {
+        ModePreset preset;
+        const char* file;            // the desktop file's name, its id with ".desktop"
+        const char* keys;            // its Name and StartupWMClass
+        const char* windowClass;     // WM_CLASS class and instance of its windows
+        const char* instance;
+    };
+    const Case cases[] = {
+        {ModePreset::casualChat, "org.telegram.desktop.desktop", "Name=Telegram Desktop\nStartupWMClass=TelegramDesktop\n",
+         "TelegramDesktop", "telegram-desktop"},
+        {ModePreset::codeReview, "org.gnome.Terminal.desktop", "Name=Terminal\nStartupWMClass=Gnome-terminal\n",
+         "Gnome-terminal", "gnome-terminal-server"},
+        {ModePreset::codeReview, "org.kde.konsole.desktop", "Name=Konsole\nStartupWMClass=konsole\n", "konsole", "konsole"},
+        {ModePreset::codeReview, "debian-xterm.desktop", "Name=XTerm\nStartupWMClass=XTerm\n", "XTerm", "xterm"},
+        {ModePreset::codeReview, "debian-uxterm.desktop", "Name=UXTerm\nStartupWMClass=UXTerm\n", "UXTerm", "uxterm"},
+        {ModePreset::codeReview, "Alacritty.desktop", "Name=Alacritty\nStartupWMClass=Alacritty\n", "Alacritty", "Alacritty"},
+        {ModePreset::codeReview, "kitty.desktop", "Name=kitty\n", "kitty", "kitty"},
+        {ModePreset::codeReview, "com.gexperts.Tilix.desktop", "Name=Tilix\n", "Tilix", "tilix"},
+        {ModePreset::codeReview, "org.wezfurlong.wezterm.desktop", "Name=WezTerm\nStartupWMClass=org.wezfurlong.wezterm\n",
+         "org.wezfurlong.wezterm", "org.wezfurlong.wezterm"},
+        {ModePreset::codeReview, "dev.warp.Warp.desktop", "Name=Warp\nStartupWMClass=dev.warp.Warp\n", "dev.warp.Warp",
+         "dev.warp.Warp"},
+        {ModePreset::codeReview, "com.mitchellh.ghostty.desktop", "Name=Ghostty\nStartupWMClass=com.mitchellh.ghostty\n",
+         "com.mitchellh.ghostty", "ghostty"},
+    };
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QByteArray savedHome = qgetenv("XDG_DATA_HOME");
+    const QByteArray savedDirs = qgetenv("XDG_DATA_DIRS");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath(u("home"))));
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(root.filePath(u("system"))));
+    const QString folder = root.filePath(u("system/applications"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const Case& c : cases) {
+        QFile file(folder + u'/' + u(c.file));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("[Desktop Entry]\nType=Application\nExec=/bin/false\n") + c.keys);
+    }
+    vantu::DesktopEntryIndex index;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        QStringList bound;
+        for (const ModePreset::DefaultApp& app : c.preset.defaultApps())
+            bound << app.bundleID;
+        const auto fromLauncher = index.entryForFile(folder + u'/' + u(c.file));
+        const auto fromWindow = index.entryForWindowClass(u(c.windowClass), u(c.instance));
+        ASSERT_TRUE(fromLauncher && fromWindow);
+        EXPECT_EQ(fromWindow->id, fromLauncher->id);
+        EXPECT_TRUE(bound.contains(fromLauncher->id)) << fromLauncher->id.toStdString();
+    }
+    qputenv("XDG_DATA_HOME", savedHome);
+    if (savedDirs.isNull())
+        qunsetenv("XDG_DATA_DIRS");
+    else
+        qputenv("XDG_DATA_DIRS", savedDirs);
 }
 
 // Looked up at every access: the gallery shows a new interface language at its next redraw.

@@ -662,14 +662,20 @@ TEST_F(PresetPreviewViewTest, BindingsShowAsChipsWithoutRemoveButtonsOrAsHints)
         PresetPreviewView view(preset, [&] { ++applies; }, [&] { ++closes; });
         view.resize(380, 650);
         view.show();
-        EXPECT_EQ(view.appChips().size(), preset.defaultApps().size());
+        // One chip per application, however many platforms' identifiers the template binds it by.
+        QStringList names;
+        for (const ModePreset::DefaultApp& app : preset.defaultApps()) {
+            if (!names.contains(app.displayName))
+                names.append(app.displayName);
+        }
+        EXPECT_EQ(view.appChips().size(), names.size());
         EXPECT_EQ(view.urlChips().size(), preset.defaultURLPatterns().size());
         EXPECT_EQ(view.appHint() != nullptr, preset.defaultApps().isEmpty());
         EXPECT_EQ(view.urlHint() != nullptr, preset.defaultURLPatterns().isEmpty());
         for (BindingChip* chip : view.appChips() + view.urlChips())
             EXPECT_EQ(chip->removeButton(), nullptr);
         for (qsizetype i = 0; i < view.appChips().size(); ++i)
-            EXPECT_EQ(view.appChips().at(i)->label()->fullText(), preset.defaultApps().at(i).displayName);
+            EXPECT_EQ(view.appChips().at(i)->label()->fullText(), names.at(i));
         EXPECT_EQ(view.nameLabel()->text(), preset.displayName());
         EXPECT_EQ(view.instructionsLabel()->text(), preset.prompt());
         click(view.applyButton());

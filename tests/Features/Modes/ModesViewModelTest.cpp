@@ -211,8 +211,9 @@ TEST_F(ModesViewModelTest, ModeFromEachTemplateCarriesItsValuesAndBindingsInOrde
         EXPECT_EQ(patternsOf(*mode), preset.defaultURLPatterns());
     }
     const auto chat = modeWithId(made.at(1).second);
-    ASSERT_EQ(chat->appBindings().size(), 3);
+    ASSERT_EQ(chat->appBindings().size(), 4);
     EXPECT_EQ(chat->appBindings().at(2)->displayName(), u("Telegram"));
+    EXPECT_EQ(chat->appBindings().at(3)->bundleID(), u("org.telegram.desktop"));
     const auto english = modeWithId(made.at(4).second);
     EXPECT_EQ(english->outputLanguage(), u("en-US"));
     EXPECT_EQ(english->iconName(), u("globe"));

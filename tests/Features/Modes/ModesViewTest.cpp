@@ -513,8 +513,10 @@ TEST_F(ModesViewTest, TemplateSummariesShowEveryNameOrTheSubtitle)
             expected = preset.defaultURLPatterns().join(u(", "));
         } else if (!preset.defaultApps().isEmpty()) {
             QStringList names;
-            for (const ModePreset::DefaultApp& app : preset.defaultApps())
-                names.append(app.displayName);
+            for (const ModePreset::DefaultApp& app : preset.defaultApps()) {
+                if (!names.contains(app.displayName))
+                    names.append(app.displayName);
+            }
             expected = names.join(u(", "));
         } else {
             expected = preset.subtitle();

@@ -197,6 +197,29 @@ TEST_F(CompletionStepTest, ScreenCaptureAllowedBeforeShowingNeedsNoPoll)
     EXPECT_EQ(m_clock->activeTimerCount(), 0);
 }
 
+// The optional assistive technologies (modes bound to web sites): offered with their reason, turned
+// on only by the badge's button, and never asked about again by a poll.
+TEST_F(CompletionStepTest, AssistiveTechnologiesTurnOnOnlyFromTheirBadge)
+{
+    m_probe.setAssistiveTechnologyEnabled(false);
+    CompletionStep step(m_stream);
+    step.show();
+    OnboardingPermissionBadge* badge = step.assistiveTechnologyBadge();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_FALSE(badge->granted());
+    EXPECT_EQ(badge->subtitle(), localized("可選 — URL 綁定的模式需要，開啟後請重新啟動瀏覽器"));
+    ASSERT_NE(badge->requestButton(), nullptr);
+    m_clock->advance(10 * tick);
+    EXPECT_TRUE(m_probe.requests().isEmpty());
+
+    QTest::mouseClick(badge->requestButton(), Qt::LeftButton, {}, badge->requestButton()->rect().center());
+    EXPECT_EQ(m_probe.requests(), QStringList{QStringLiteral("assistiveTechnology")});
+    EXPECT_TRUE(step.assistiveTechnologyGranted());
+    EXPECT_TRUE(badge->granted());
+    EXPECT_EQ(badge->subtitle(), localized("已授權"));
+    ASSERT_TRUE(test::waitUntil([&] { return badge->requestButton() == nullptr; }));
+}
+
 TEST_F(CompletionStepTest, LeavingStopsThePollAndReturningStartsOne)
 {
     m_probe.setScreenCaptureAllowed(false);
@@ -287,6 +310,7 @@ TEST_F(CompletionStepTest, RendersWithAndWithoutScreenRecordingInLightAndDark)
     for (const bool dark : {false, true}) {
         for (const bool allowed : {false, true}) {
             m_probe.setScreenCaptureAllowed(allowed);
+            m_probe.setAssistiveTechnologyEnabled(allowed);
             CompletionStep step(m_stream);
             step.setPalette(dark ? Theme::darkPalette() : Theme::lightPalette());
             step.setAutoFillBackground(true);
@@ -300,6 +324,20 @@ TEST_F(CompletionStepTest, RendersWithAndWithoutScreenRecordingInLightAndDark)
             EXPECT_FALSE(test::saveScreenshot(step, name).isEmpty());
         }
     }
+    // The optional permissions missing, in English.
+    UserDefaults::standard().setString(QStringLiteral("speechLanguage"), QStringLiteral("en"));
+    m_probe.setScreenCaptureAllowed(false);
+    m_probe.setAssistiveTechnologyEnabled(false);
+    {
+        CompletionStep step(m_stream);
+        step.setPalette(Theme::lightPalette());
+        step.setAutoFillBackground(true);
+        step.resize(720, 520);
+        step.show();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(test::saveScreenshot(step, QStringLiteral("onboarding-completion-screen-missing-light-en")).isEmpty());
+    }
+    UserDefaults::standard().remove(QStringLiteral("speechLanguage"));
 }
 
 } // namespace

@@ -259,7 +259,7 @@ TEST_F(SettingsViewTest, AGrantShowsWithinOnePollAndThePollStopsOffScreen)
     SettingsView& screen = makeView();
     EXPECT_TRUE(screen.isPollingPermissions());
     const QList<PermissionRow*> rows = screen.permissionRows();
-    ASSERT_EQ(rows.size(), 3);
+    ASSERT_EQ(rows.size(), 4);
     EXPECT_FALSE(rows[0]->isGranted());
     EXPECT_FALSE(rows[1]->isGranted());
     EXPECT_FALSE(rows[2]->isGranted());
@@ -444,6 +444,41 @@ TEST_F(SettingsViewTest, PermissionButtonsAskWhereTheSystemHasAPage)
     EXPECT_EQ(probe.requests().last(), QStringLiteral("microphoneSettings"));
 }
 
+// The optional assistive technologies have a row of their own, with a caption saying what needs
+// them; only its button turns them on, and the row shows it at once.
+TEST_F(SettingsViewTest, TheAssistiveTechnologyRowTurnsThemOnOnlyWhenClicked)
+{
+    probe.setAssistiveTechnologyEnabled(false);
+    SettingsView& screen = makeView();
+    const QList<PermissionRow*> rows = screen.permissionRows();
+    ASSERT_EQ(rows.size(), 4);
+    PermissionRow* row = rows[3];
+    EXPECT_EQ(row->titleLabel()->text(), QStringLiteral("輔助技術（URL 綁定）"));
+    ASSERT_NE(row->captionLabel(), nullptr);
+    EXPECT_EQ(row->captionLabel()->text(), QStringLiteral("可選 — URL 綁定的模式需要，開啟後請重新啟動瀏覽器"));
+    EXPECT_EQ(row->captionLabel()->textFormat(), Qt::PlainText);
+    EXPECT_FALSE(row->isGranted());
+    EXPECT_FALSE(screen.assistiveTechnologyGranted());
+    // Polling never turns them on.
+    clock->advance(SettingsView::permissionPollInterval * 3);
+    EXPECT_TRUE(probe.requests().isEmpty());
+
+    click(row->grantButton());
+    EXPECT_EQ(probe.requests(), QStringList{QStringLiteral("assistiveTechnology")});
+    EXPECT_TRUE(row->isGranted());
+    EXPECT_TRUE(screen.assistiveTechnologyGranted());
+    EXPECT_EQ(explanation(), nullptr);
+    // The other rows keep what they showed.
+    EXPECT_TRUE(rows[0]->isGranted());
+    EXPECT_EQ(rows[1]->isGranted(), probe.isAccessibilityTrusted());
+
+    // Its texts in the interface language.
+    UserDefaults::standard().setString(QStringLiteral("speechLanguage"), QStringLiteral("en"));
+    row->retranslate();
+    EXPECT_EQ(row->titleLabel()->text(), QStringLiteral("Assistive technologies (URL bindings)"));
+    UserDefaults::standard().setString(QStringLiteral("speechLanguage"), QStringLiteral("zh-TW"));
+}
+
 TEST_F(SettingsViewTest, AMicrophoneAnswerAfterTheScreenWentIsDropped)
 {
     probe.setMicrophoneStatus(AuthorizationStatus::notDetermined);
@@ -508,6 +543,7 @@ TEST_F(SettingsViewTest, RendersTheWholeFormInLightAndDark)
     UserDefaults::standard().setString(QStringLiteral("selectedAudioDeviceUID"), headset.uid);
     probe.setAccessibilityTrusted(false);
     probe.setScreenCaptureAllowed(false);
+    probe.setAssistiveTechnologyEnabled(false);
     for (const bool dark : {false, true}) {
         SettingsView& screen = makeView();
         window.setPalette(dark ? Theme::darkPalette() : Theme::lightPalette());
@@ -522,6 +558,16 @@ TEST_F(SettingsViewTest, RendersTheWholeFormInLightAndDark)
                          .isEmpty());
         view.reset();
     }
+    // The same in English.
+    UserDefaults::standard().setString(QStringLiteral("speechLanguage"), QStringLiteral("en"));
+    SettingsView& screen = makeView();
+    window.setPalette(Theme::lightPalette());
+    const int height = screen.widget()->sizeHint().height();
+    window.resize(760, height);
+    screen.resize(760, height);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(test::saveScreenshot(window, QStringLiteral("settings_form_light_en")).isEmpty());
+    view.reset();
 }
 
 } // namespace
