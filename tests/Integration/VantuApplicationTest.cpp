@@ -742,8 +742,9 @@ TEST_F(VantuApplicationTest, ASecondStartNeverBecomesASecondInstance)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.firstStopped)
+        if (c.firstStopped) {
             ASSERT_EQ(::kill(pid_t(first.processId()), SIGSTOP), 0);
+        }
         QProcess& second = installation.start(service.baseUrl(), c.arguments);
         const bool ended = finished(second, 60s);
         if (c.firstStopped)
