@@ -65,9 +65,9 @@ PulledChangesMerger::PulledTime PulledChangesMerger::pulledTime(const QString& t
         const QString logged = QLatin1String(kind) + QLatin1Char('/') + key;
         if (!m_clampsLogged.contains(logged)) {
             m_clampsLogged.insert(logged);
-            qCWarning(lcSyncMerge).noquote() << QStringLiteral("pull: the %1 %2 carries updatedAt %3, beyond the local clock; "
-                                                           "it counts as now")
-                                                .arg(QLatin1String(kind), redacted(key), text);
+            qCWarning(lcSyncMerge).noquote()
+                << QStringLiteral("pull: the %1 %2 carries updatedAt %3, beyond the local clock; it counts as now")
+                       .arg(QLatin1String(kind), redacted(key), text);
         }
         return {formatter().string(m_now), m_now, true};
     }
@@ -85,6 +85,17 @@ bool PulledChangesMerger::keptOverDeletion(const QDateTime& localUpdatedAt, cons
                                            bool localDirty) const
 {
     return localDirty || compareByCodePoint(formatter().string(localUpdatedAt), pulled.text) > 0;
+}
+
+template <class Key>
+void PulledChangesMerger::keep(QSet<Key>& kept, const Key& key, const char* kind, const QString& shownKey)
+{
+    if (kept.contains(key))
+        return;
+    kept.insert(key);
+    qCInfo(lcSyncMerge).noquote()
+        << QStringLiteral("pull: the %1 %2 changed here after its deletion elsewhere; it stays and is pushed again")
+               .arg(QLatin1String(kind), shownKey);
 }
 
 void PulledChangesMerger::checkCancellation(qsizetype index) const
@@ -145,13 +156,7 @@ void PulledChangesMerger::mergeWords(const QList<SyncDictionaryWordPull>& words)
             if (!found)
                 continue;
             if (keptOverDeletion(found->updatedAt(), time, dirty)) {
-                if (!m_kept.words.contains(entry.word)) {
-                    m_kept.words.insert(entry.word);
-                    qCInfo(lcSyncMerge).noquote()
-                        << QStringLiteral("pull: the word %1 changed here after its deletion elsewhere; it stays and "
-                                          "is pushed again")
-                               .arg(redacted(entry.word));
-                }
+                keep(m_kept.words, entry.word, "word", redacted(entry.word));
                 continue;
             }
             m_context.remove(found);
@@ -195,13 +200,7 @@ void PulledChangesMerger::mergeCategories(const QList<SyncDictionaryCategoryPull
             if (!found)
                 continue;
             if (!found->isDeleted() && keptOverDeletion(found->updatedAt(), time, dirty)) {
-                if (!m_kept.categories.contains(entry.name)) {
-                    m_kept.categories.insert(entry.name);
-                    qCInfo(lcSyncMerge).noquote()
-                        << QStringLiteral("pull: the category %1 changed here after its deletion elsewhere; it "
-                                          "stays and is pushed again")
-                               .arg(redacted(entry.name));
-                }
+                keep(m_kept.categories, entry.name, "category", redacted(entry.name));
                 continue;
             }
             found->setIsDeleted(true);
@@ -253,13 +252,7 @@ void PulledChangesMerger::mergeModes(const QList<SyncModePull>& modes)
             if (!found)
                 continue;
             if (keptOverDeletion(found->updatedAt(), time, dirty)) {
-                if (!m_kept.modeIds.contains(*id)) {
-                    m_kept.modeIds.insert(*id);
-                    qCInfo(lcSyncMerge).noquote()
-                        << QStringLiteral("pull: the mode %1 changed here after its deletion elsewhere; it stays "
-                                          "and is pushed again")
-                               .arg(canonicalModeIdText(*id));
-                }
+                keep(m_kept.modeIds, *id, "mode", canonicalModeIdText(*id));
                 continue;
             }
             m_context.remove(found);

@@ -97,6 +97,9 @@ private:
     bool pulledWins(const QDateTime& localUpdatedAt, const PulledTime& pulled, bool localDirty) const;
     // Whether a live local row outlives a pulled deletion.
     bool keptOverDeletion(const QDateTime& localUpdatedAt, const PulledTime& pulled, bool localDirty) const;
+    // Records a row kept over a deletion, logged once with its key (`shownKey`: as the log shows it).
+    template <class Key>
+    void keep(QSet<Key>& kept, const Key& key, const char* kind, const QString& shownKey);
     void checkCancellation(qsizetype index) const;
 
     void lookUpWords();
