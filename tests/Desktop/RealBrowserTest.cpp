@@ -286,7 +286,8 @@ TEST_P(RealBrowserTest, withAssistiveTechnologiesOnTheAddressAndTheSitesModeAreF
         found = timedLookup(browser.bundleID()).first;
         return found == m_page.address();
     }, guard)) << "last address read: " << found.value_or(QStringLiteral("<none>")).toStdString();
-    EXPECT_GE(m_page.pagesServed(), 1);
+    // The document can carry its address while the page still loads: the page is served by then.
+    EXPECT_TRUE(waitUntil([&] { return m_page.pagesServed() >= 1; }, guard));
 
     // Fifty lookups in a row: each the exact address, or nothing where a call ran out of its time on
     // a loaded machine (the lookup's bound, which the dictation goes on without); never another text.
@@ -307,16 +308,16 @@ TEST_P(RealBrowserTest, withAssistiveTechnologiesOnTheAddressAndTheSitesModeAreF
     RecordProperty("addressLookup", measured.toStdString());
     EXPECT_LT(misses, 50);
 
-    // The orchestrator's steps at a dictation's start: the application in front, its address (asked
-    // again until a call answers), the mode.
-    std::optional<ActiveApp> app = QCoro::waitFor(ActiveApp::detectFrontmost());
+    // What the orchestrator learns at a dictation's start, asked on the desktop queue as it asks:
+    // the application in front with its address (asked again until a call answers), then the mode.
+    std::optional<ActiveApp> app;
+    EXPECT_TRUE(waitUntil([&] {
+        app = DesktopQueue::shared().run([] { return ActiveApp::current(); }).result();
+        return app && app->browserURL.has_value();
+    }, guard));
     ASSERT_TRUE(app);
     EXPECT_EQ(app->bundleID, browser.bundleID());
-    ASSERT_TRUE(BrowserURLDetector::isBrowser(app->bundleID));
-    EXPECT_TRUE(waitUntil([&] {
-        app->browserURL = QCoro::waitFor(ActiveApp::detectBrowserURL(app->bundleID));
-        return app->browserURL.has_value();
-    }, guard));
+    EXPECT_TRUE(BrowserURLDetector::isBrowser(app->bundleID));
     EXPECT_EQ(app->browserURL, m_page.address());
     const auto resolved = ModeResolver::resolve(app->bundleID, app->browserURL, m_store->mainContext());
     ASSERT_TRUE(resolved);
