@@ -35,6 +35,7 @@
 #include "Models/DictationRecord.h"
 #include "Models/ModelContainer.h"
 #include "Models/ModelContext.h"
+#include "Models/URLBinding.h"
 #include "Models/VantuSchema.h"
 #include "Platform/Fake/FakeAudioHardware.h"
 #include "Platform/Fake/FakeAudioPlayer.h"
@@ -435,6 +436,52 @@ TEST_F(MainContentViewTest, BannerFollowsThePermissionsAndScreenContext)
 
     view.hide();
     EXPECT_FALSE(view.permissionState().isPolling());
+}
+
+// The assistive-technology line: only while an enabled mode of the store is bound to a web site,
+// seen at the next poll after the modes change.
+TEST_F(MainContentViewTest, BannerRemindsOfAssistiveTechnologiesWhileAWebSiteModeIsEnabled)
+{
+    m_probe.setAssistiveTechnologyEnabled(false);
+    ModelContainer container(vantuSchema(), m_dir.filePath(QStringLiteral("web-site-modes.store")));
+    ModelContext& context = container.mainContext();
+    MainContentView::Neighbours neighbours;
+    neighbours.webSiteModesInUse = MainContentView::webSiteModesInUse(context);
+    MainContentView view(m_updates, neighbours);
+    view.resize(1050, 650);
+    view.show();
+    EXPECT_FALSE(view.showsPermissionBanner());
+
+    // A mode bound to an application only does not need them.
+    auto mode = std::make_shared<DictationMode>(QStringLiteral("Sites"), QString(), std::nullopt, std::nullopt, false, 0,
+                                                std::nullopt, true);
+    context.insert(mode);
+    context.save();
+    m_clock->advance(PermissionBannerState::pollInterval);
+    EXPECT_FALSE(view.showsPermissionBanner());
+
+    auto binding = std::make_shared<URLBinding>(QStringLiteral("example.com"));
+    context.insert(binding);
+    binding->setMode(mode);
+    context.save();
+    m_clock->advance(PermissionBannerState::pollInterval);
+    EXPECT_TRUE(view.showsPermissionBanner());
+    EXPECT_EQ(view.permissionBanner()->lineTexts(),
+              QStringList{QStringLiteral("輔助技術 — URL 綁定的模式需要，開啟後請重新啟動瀏覽器")});
+
+    // Disabled, the mode needs nothing; enabled again, turned on from the banner.
+    mode->setIsEnabled(false);
+    context.save();
+    m_clock->advance(PermissionBannerState::pollInterval);
+    EXPECT_FALSE(view.showsPermissionBanner());
+    mode->setIsEnabled(true);
+    context.save();
+    m_clock->advance(PermissionBannerState::pollInterval);
+    ASSERT_TRUE(view.showsPermissionBanner());
+    view.permissionBanner()->settingsButton()->click();
+    EXPECT_EQ(m_probe.requests(), QStringList{QStringLiteral("assistiveTechnology")});
+    m_clock->advance(PermissionBannerState::pollInterval);
+    EXPECT_FALSE(view.showsPermissionBanner());
 }
 
 TEST_F(MainContentViewTest, RequiredUpdateClosesTheModeSheetsAndCoversTheWindow)

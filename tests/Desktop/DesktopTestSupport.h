@@ -47,6 +47,18 @@ inline QString writeDesktopEntry(const QString& id, const QString& name, const Q
     return path;
 }
 
+// Ends a process the test started: asked to terminate, killed when it does not within a while.
+inline void terminateProcess(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(15000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
 // The test application in a process of its own, spoken to line by line.
 class DesktopTestApp {
 public:
