@@ -136,6 +136,20 @@ void BM_DecodeEmptyFrames(benchmark::State& state, bool toWAV)
 BENCHMARK_CAPTURE(BM_DecodeEmptyFrames, floats, false)->Arg(107'400)->Arg(252'927)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DecodeEmptyFrames, wav, true)->Arg(107'400)->Arg(252'927)->Unit(benchmark::kMillisecond);
 
+// For comparison: writing once to every page of as much fresh memory as the floats of the larger
+// crafted stream take. A decoder that fills that much cannot be faster than the machine's page faults.
+void BM_TouchFreshMemory(benchmark::State& state)
+{
+    const size_t bytes = size_t(state.range(0));
+    for (auto _ : state) {
+        std::vector<float> fresh;
+        fresh.reserve(bytes / sizeof(float));
+        fresh.resize(bytes / sizeof(float));
+        benchmark::DoNotOptimize(fresh.data());
+    }
+}
+BENCHMARK(BM_TouchFreshMemory)->Arg(46'120'320)->Unit(benchmark::kMillisecond);
+
 // Decoding a recording of speech in room noise for playback, per recorded minute.
 void BM_DecodeToWAVPerRecordedMinute(benchmark::State& state)
 {

@@ -334,7 +334,7 @@ void HistoryViewModel::togglePlayback(const std::shared_ptr<DictationRecord>& re
         startDecodedPlayback(id, *audio);
         return;
     }
-    startPlayer(id, *audio, std::nullopt, false);
+    startPlayer(id, std::move(*audio), std::nullopt, false);
 }
 
 void HistoryViewModel::startDecodedPlayback(const PersistentIdentifier& id, const QByteArray& ogg)
@@ -358,20 +358,22 @@ void HistoryViewModel::startDecodedPlayback(const PersistentIdentifier& id, cons
         const PlaybackDecode decode = *std::exchange(m_playbackDecode, std::nullopt);
         std::optional<QByteArray> wav;
         try {
-            wav = done.result();
+            // Taken, not copied: the future would otherwise keep a second reference to the samples.
+            wav = done.takeResult();
         } catch (const std::exception&) {
         }
         // Undecodable Ogg goes to the player as it is, which refuses it.
-        startPlayer(id, wav ? *wav : ogg, decode.seekFraction, !m_isPlaying);
+        startPlayer(id, wav ? std::move(*wav) : ogg, decode.seekFraction, !m_isPlaying);
     });
     setPlayingRecordID(id);
     setPlaying(true);
 }
 
-void HistoryViewModel::startPlayer(const PersistentIdentifier& id, const QByteArray& audio,
+void HistoryViewModel::startPlayer(const PersistentIdentifier& id, QByteArray audio,
                                    std::optional<double> seekFraction, bool paused)
 {
-    std::unique_ptr<AudioPlayer> player = AudioPlayer::create(audio);
+    // Handed over: the player plays the decoded samples where the decoder wrote them.
+    std::unique_ptr<AudioPlayer> player = AudioPlayer::create(std::move(audio));
     if (!player) {
         stopPlayback();
         return;
