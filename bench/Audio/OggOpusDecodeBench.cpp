@@ -7,6 +7,7 @@
 #include "Audio/OGGOpusDecoder.h"
 #include "Audio/OGGOpusEncoder.h"
 
+#include "CraftedOggStreams.h"
 #include "SynthesizedAudio.h"
 
 #include <benchmark/benchmark.h>
@@ -63,30 +64,6 @@ QByteArray recording(const std::string& kind, int seconds)
             samples = mixedAtSnr(samples, pinkNoise(count), 15);
     }
     return OGGOpusEncoder::encode(chunked(samples), std::nullopt, 16000).value_or(QByteArray());
-}
-
-// Pages of 255 one-byte packets claiming two 60 ms frames each, granule positions claiming them all.
-QByteArray tocOnlyStream(qsizetype size)
-{
-    const QList<QByteArray> tinyPackets(255, QByteArray(1, char(0x19)));
-    quint32 sequence = 0;
-    QByteArray stream = OGGOpusEncoder::oggPage(7, sequence, 0, OGGOpusEncoder::pageBeginOfStream,
-                                                {OGGOpusEncoder::opusHead(48000, 1)})
-        + OGGOpusEncoder::oggPage(7, sequence, 0, 0, {OGGOpusEncoder::opusTags()});
-    qint64 granule = 0;
-    while (stream.size() < size) {
-        granule += 255 * 5760;
-        stream += OGGOpusEncoder::oggPage(7, sequence, granule, 0, tinyPackets);
-    }
-    return stream;
-}
-
-qint64 packetBytes(const QByteArray& stream)
-{
-    qint64 bytes = 0;
-    for (const QByteArray& packet : OGGOpusDecoder::packets(stream))
-        bytes += packet.size();
-    return bytes;
 }
 
 // Seconds of audio per kB of packet data (and of the whole file) in a minute of each kind, and
