@@ -92,6 +92,17 @@ QCoro::Task<void> awaitDeletion(QPointer<HistoryViewModel> model, QFuture<void> 
         finish();
 }
 
+// Runs `finish` on the GUI thread once the decoding job has ended, whether it decoded, was
+// cancelled or never started.
+QCoro::Task<void> awaitDecoding(QFuture<void> decoding, std::function<void()> finish)
+{
+    try {
+        co_await decoding;
+    } catch (const std::exception&) {
+    }
+    finish();
+}
+
 } // namespace
 
 HistoryViewModel::HistoryViewModel(QObject* parent)
@@ -342,29 +353,28 @@ void HistoryViewModel::startDecodedPlayback(const PersistentIdentifier& id, cons
     const quint64 generation = ++m_playbackGeneration;
     m_playbackDecode = PlaybackDecode{};
     const CancellationToken cancellation = m_playbackDecode->cancellation;
-    QFuture<std::optional<QByteArray>> decoded = m_playbackJobs.run([ogg, cancellation, gate = m_playbackDecodeGate](
-                                                                        const CancellationToken& owner) {
+    // The job leaves the decoded audio here, so that the GUI thread takes the only reference to it
+    // (a future's result would keep a second one, and the player would copy the samples).
+    auto decoded = std::make_shared<std::optional<QByteArray>>();
+    QFuture<void> decoding = m_playbackJobs.run([ogg, cancellation, decoded, gate = m_playbackDecodeGate](
+                                                    const CancellationToken& owner) {
         // Stopping playback cancels this decoding alone; the model going cancels every job.
         const CancellationToken::CallbackId link = owner.onCancel([token = cancellation]() mutable { token.cancel(); });
         if (gate)
             gate(cancellation);
-        std::optional<QByteArray> wav = OGGOpusDecoder::decodeToWAV(ogg, cancellation);
+        *decoded = OGGOpusDecoder::decodeToWAV(ogg, cancellation);
         owner.removeCallback(link);
-        return wav;
     });
-    (void)decoded.then(this, [this, generation, id, ogg](QFuture<std::optional<QByteArray>> done) {
-        if (generation != m_playbackGeneration || !m_playbackDecode)
-            return;
-        const PlaybackDecode decode = *std::exchange(m_playbackDecode, std::nullopt);
-        std::optional<QByteArray> wav;
-        try {
-            // Taken, not copied: the future would otherwise keep a second reference to the samples.
-            wav = done.takeResult();
-        } catch (const std::exception&) {
-        }
-        // Undecodable Ogg goes to the player as it is, which refuses it.
-        startPlayer(id, wav ? std::move(*wav) : ogg, decode.seekFraction, !m_isPlaying);
-    });
+    QPointer<HistoryViewModel> self(this);
+    runDetached(awaitDecoding(std::move(decoding), [self, generation, id, ogg, decoded] {
+                    if (!self || generation != self->m_playbackGeneration || !self->m_playbackDecode)
+                        return;
+                    const PlaybackDecode decode = *std::exchange(self->m_playbackDecode, std::nullopt);
+                    std::optional<QByteArray> wav = std::exchange(*decoded, std::nullopt);
+                    // Undecodable Ogg goes to the player as it is, which refuses it.
+                    self->startPlayer(id, wav ? std::move(*wav) : ogg, decode.seekFraction, !self->m_isPlaying);
+                }),
+                {}, QStringLiteral("HistoryViewModel.startDecodedPlayback"), &lcHistory);
     setPlayingRecordID(id);
     setPlaying(true);
 }
