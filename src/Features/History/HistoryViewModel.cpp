@@ -100,6 +100,8 @@ QCoro::Task<void> awaitDecoding(QFuture<void> decoding, std::function<void()> fi
         co_await decoding;
     } catch (const std::exception&) {
     }
+    // A job that ended before it was awaited would otherwise finish inside the call that started it.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     finish();
 }
 
@@ -352,6 +354,8 @@ void HistoryViewModel::startDecodedPlayback(const PersistentIdentifier& id, cons
 {
     const quint64 generation = ++m_playbackGeneration;
     m_playbackDecode = PlaybackDecode{};
+    setPlayingRecordID(id);
+    setPlaying(true);
     const CancellationToken cancellation = m_playbackDecode->cancellation;
     // The job leaves the decoded audio here, so that the GUI thread takes the only reference to it
     // (a future's result would keep a second one, and the player would copy the samples).
@@ -375,8 +379,6 @@ void HistoryViewModel::startDecodedPlayback(const PersistentIdentifier& id, cons
                     self->startPlayer(id, wav ? std::move(*wav) : ogg, decode.seekFraction, !self->m_isPlaying);
                 }),
                 {}, QStringLiteral("HistoryViewModel.startDecodedPlayback"), &lcHistory);
-    setPlayingRecordID(id);
-    setPlaying(true);
 }
 
 void HistoryViewModel::startPlayer(const PersistentIdentifier& id, QByteArray audio,
