@@ -7,6 +7,7 @@
 #include "Audio/OGGOpusDecoder.h"
 #include "Audio/OGGOpusEncoder.h"
 
+#include "CraftedOggStreams.h"
 #include "SynthesizedAudio.h"
 
 #include <benchmark/benchmark.h>
@@ -65,30 +66,6 @@ QByteArray recording(const std::string& kind, int seconds)
     return OGGOpusEncoder::encode(chunked(samples), std::nullopt, 16000).value_or(QByteArray());
 }
 
-// Pages of 255 one-byte packets claiming two 60 ms frames each, granule positions claiming them all.
-QByteArray tocOnlyStream(qsizetype size)
-{
-    const QList<QByteArray> tinyPackets(255, QByteArray(1, char(0x19)));
-    quint32 sequence = 0;
-    QByteArray stream = OGGOpusEncoder::oggPage(7, sequence, 0, OGGOpusEncoder::pageBeginOfStream,
-                                                {OGGOpusEncoder::opusHead(48000, 1)})
-        + OGGOpusEncoder::oggPage(7, sequence, 0, 0, {OGGOpusEncoder::opusTags()});
-    qint64 granule = 0;
-    while (stream.size() < size) {
-        granule += 255 * 5760;
-        stream += OGGOpusEncoder::oggPage(7, sequence, granule, 0, tinyPackets);
-    }
-    return stream;
-}
-
-qint64 packetBytes(const QByteArray& stream)
-{
-    qint64 bytes = 0;
-    for (const QByteArray& packet : OGGOpusDecoder::packets(stream))
-        bytes += packet.size();
-    return bytes;
-}
-
 // Seconds of audio per kB of packet data (and of the whole file) in a minute of each kind, and
 // whether the decoder gives all of it back.
 void BM_SecondsPerKilobyte(benchmark::State& state, std::string kind)
@@ -135,6 +112,20 @@ void BM_DecodeEmptyFrames(benchmark::State& state, bool toWAV)
 }
 BENCHMARK_CAPTURE(BM_DecodeEmptyFrames, floats, false)->Arg(107'400)->Arg(252'927)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DecodeEmptyFrames, wav, true)->Arg(107'400)->Arg(252'927)->Unit(benchmark::kMillisecond);
+
+// For comparison: writing once to every page of as much fresh memory as the floats of the larger
+// crafted stream take. A decoder that fills that much cannot be faster than the machine's page faults.
+void BM_TouchFreshMemory(benchmark::State& state)
+{
+    const size_t bytes = size_t(state.range(0));
+    for (auto _ : state) {
+        std::vector<float> fresh;
+        fresh.reserve(bytes / sizeof(float));
+        fresh.resize(bytes / sizeof(float));
+        benchmark::DoNotOptimize(fresh.data());
+    }
+}
+BENCHMARK(BM_TouchFreshMemory)->Arg(46'120'320)->Unit(benchmark::kMillisecond);
 
 // Decoding a recording of speech in room noise for playback, per recorded minute.
 void BM_DecodeToWAVPerRecordedMinute(benchmark::State& state)

@@ -15,9 +15,9 @@ AudioPlayer::Factory& installedFactory()
 
 AudioPlayer::~AudioPlayer() = default;
 
-std::unique_ptr<AudioPlayer> AudioPlayer::create(const QByteArray& data)
+std::unique_ptr<AudioPlayer> AudioPlayer::create(QByteArray data)
 {
-    const std::optional<WAVFile> file = WAVFile::parse(data);
+    const std::optional<WAVFile> file = WAVFile::parse(std::move(data));
     if (!file)
         return nullptr;
     if (const Factory& factory = installedFactory())

@@ -35,7 +35,8 @@ public:
     virtual void setCurrentTime(double seconds) = 0;
 
     // A player of `data`, or null when it is not a PCM WAV of 8- or 16-bit samples with audio.
-    static std::unique_ptr<AudioPlayer> create(const QByteArray& data);
+    // Bytes passed with std::move are played where they are, without a copy of the samples.
+    static std::unique_ptr<AudioPlayer> create(QByteArray data);
 
     // Makes the players that create() returns from a parsed file. Tests.
     using Factory = std::function<std::unique_ptr<AudioPlayer>(const WAVFile&)>;

@@ -30,7 +30,7 @@ quint32 read32(const QByteArray& data, qsizetype offset)
 
 } // namespace
 
-std::optional<WAVFile> WAVFile::parse(const QByteArray& data)
+std::optional<WAVFile> WAVFile::parse(QByteArray data)
 {
     if (data.size() < 12 || !data.startsWith("RIFF") || data.mid(8, 4) != "WAVE")
         return std::nullopt;
@@ -73,7 +73,11 @@ std::optional<WAVFile> WAVFile::parse(const QByteArray& data)
     const qsizetype frames = dataSize / file->bytesPerFrame();
     if (frames < 1)
         return std::nullopt;
-    file->m_samples = data.mid(dataOffset, frames * file->bytesPerFrame());
+    // Bytes handed over (no other reference to them) give up their header and tail in place: Qt
+    // drops the front of an unshared array by moving its start, so the samples are not copied.
+    data.truncate(dataOffset + frames * file->bytesPerFrame());
+    data.remove(0, dataOffset);
+    file->m_samples = std::move(data);
     return file;
 }
 

@@ -16,7 +16,9 @@ public:
     // at least one whole frame. Chunks may come in any order with others between them. A "data"
     // chunk that claims more bytes than the file holds (a recording cut short, or a streaming
     // writer's placeholder size) is read as far as the file goes; a last, partial frame is dropped.
-    static std::optional<WAVFile> parse(const QByteArray& data);
+    // Bytes passed with std::move (held nowhere else) keep their samples where they are: nothing
+    // is copied.
+    static std::optional<WAVFile> parse(QByteArray data);
 
     int sampleRate() const { return m_sampleRate; }
     int channelCount() const { return m_channelCount; }

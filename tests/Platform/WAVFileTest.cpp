@@ -85,6 +85,25 @@ TEST(WAVFileTest, ReadsPCMFilesWhateverTheirChunkLayout)
     EXPECT_EQ(file->samples(), QByteArray("\1\2\3\4"));
 }
 
+TEST(WAVFileTest, BytesHandedOverKeepTheirSamplesWhereTheyAreAndSharedOnesAreLeftAlone)
+{
+    const QByteArray samples(96'000, '\x11');
+    QByteArray handedOver = riff(chunk("fmt ", monoPCM16) + chunk("data", samples) + chunk("LIST", "tail"));
+    handedOver.detach();
+    const char* where = handedOver.constData() + 12 + 8 + 16 + 8;
+    const auto file = WAVFile::parse(std::move(handedOver));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->samples(), samples);
+    EXPECT_EQ(file->samples().constData(), where) << "the samples were copied";
+
+    const QByteArray kept = riff(chunk("fmt ", monoPCM16) + chunk("data", samples) + chunk("LIST", "tail"));
+    const QByteArray before(kept.constData(), kept.size());
+    const auto copied = WAVFile::parse(kept);
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->samples(), samples);
+    EXPECT_EQ(kept, before) << "the caller's bytes are untouched";
+}
+
 TEST(WAVFileTest, RefusesWhatIsNotPlayablePCM)
 {
     struct Case {

@@ -92,6 +92,19 @@ QCoro::Task<void> awaitDeletion(QPointer<HistoryViewModel> model, QFuture<void> 
         finish();
 }
 
+// Runs `finish` on the GUI thread once the decoding job has ended, whether it decoded, was
+// cancelled or never started.
+QCoro::Task<void> awaitDecoding(QFuture<void> decoding, std::function<void()> finish)
+{
+    try {
+        co_await decoding;
+    } catch (const std::exception&) {
+    }
+    // A job that ended before it was awaited would otherwise finish inside the call that started it.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    finish();
+}
+
 } // namespace
 
 HistoryViewModel::HistoryViewModel(QObject* parent)
@@ -334,44 +347,45 @@ void HistoryViewModel::togglePlayback(const std::shared_ptr<DictationRecord>& re
         startDecodedPlayback(id, *audio);
         return;
     }
-    startPlayer(id, *audio, std::nullopt, false);
+    startPlayer(id, std::move(*audio), std::nullopt, false);
 }
 
 void HistoryViewModel::startDecodedPlayback(const PersistentIdentifier& id, const QByteArray& ogg)
 {
     const quint64 generation = ++m_playbackGeneration;
     m_playbackDecode = PlaybackDecode{};
+    setPlayingRecordID(id);
+    setPlaying(true);
     const CancellationToken cancellation = m_playbackDecode->cancellation;
-    QFuture<std::optional<QByteArray>> decoded = m_playbackJobs.run([ogg, cancellation, gate = m_playbackDecodeGate](
-                                                                        const CancellationToken& owner) {
+    // The job leaves the decoded audio here, so that the GUI thread takes the only reference to it
+    // (a future's result would keep a second one, and the player would copy the samples).
+    auto decoded = std::make_shared<std::optional<QByteArray>>();
+    QFuture<void> decoding = m_playbackJobs.run([ogg, cancellation, decoded, gate = m_playbackDecodeGate](
+                                                    const CancellationToken& owner) {
         // Stopping playback cancels this decoding alone; the model going cancels every job.
         const CancellationToken::CallbackId link = owner.onCancel([token = cancellation]() mutable { token.cancel(); });
         if (gate)
             gate(cancellation);
-        std::optional<QByteArray> wav = OGGOpusDecoder::decodeToWAV(ogg, cancellation);
+        *decoded = OGGOpusDecoder::decodeToWAV(ogg, cancellation);
         owner.removeCallback(link);
-        return wav;
     });
-    (void)decoded.then(this, [this, generation, id, ogg](QFuture<std::optional<QByteArray>> done) {
-        if (generation != m_playbackGeneration || !m_playbackDecode)
-            return;
-        const PlaybackDecode decode = *std::exchange(m_playbackDecode, std::nullopt);
-        std::optional<QByteArray> wav;
-        try {
-            wav = done.result();
-        } catch (const std::exception&) {
-        }
-        // Undecodable Ogg goes to the player as it is, which refuses it.
-        startPlayer(id, wav ? *wav : ogg, decode.seekFraction, !m_isPlaying);
-    });
-    setPlayingRecordID(id);
-    setPlaying(true);
+    QPointer<HistoryViewModel> self(this);
+    runDetached(awaitDecoding(std::move(decoding), [self, generation, id, ogg, decoded] {
+                    if (!self || generation != self->m_playbackGeneration || !self->m_playbackDecode)
+                        return;
+                    const PlaybackDecode decode = *std::exchange(self->m_playbackDecode, std::nullopt);
+                    std::optional<QByteArray> wav = std::exchange(*decoded, std::nullopt);
+                    // Undecodable Ogg goes to the player as it is, which refuses it.
+                    self->startPlayer(id, wav ? std::move(*wav) : ogg, decode.seekFraction, !self->m_isPlaying);
+                }),
+                {}, QStringLiteral("HistoryViewModel.startDecodedPlayback"), &lcHistory);
 }
 
-void HistoryViewModel::startPlayer(const PersistentIdentifier& id, const QByteArray& audio,
+void HistoryViewModel::startPlayer(const PersistentIdentifier& id, QByteArray audio,
                                    std::optional<double> seekFraction, bool paused)
 {
-    std::unique_ptr<AudioPlayer> player = AudioPlayer::create(audio);
+    // Handed over: the player plays the decoded samples where the decoder wrote them.
+    std::unique_ptr<AudioPlayer> player = AudioPlayer::create(std::move(audio));
     if (!player) {
         stopPlayback();
         return;

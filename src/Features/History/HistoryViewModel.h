@@ -187,7 +187,7 @@ private:
     void startDecodedPlayback(const PersistentIdentifier& id, const QByteArray& ogg);
     // Plays `audio` (a WAV file) for the record `id`, from `seekFraction` when one was asked for,
     // paused when `paused`. Stops playback when the player refuses the audio.
-    void startPlayer(const PersistentIdentifier& id, const QByteArray& audio, std::optional<double> seekFraction,
+    void startPlayer(const PersistentIdentifier& id, QByteArray audio, std::optional<double> seekFraction,
                      bool paused);
 
     static QCoro::Task<void> runRetranscription(QPointer<HistoryViewModel> model, PersistentIdentifier id,
