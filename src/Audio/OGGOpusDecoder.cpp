@@ -87,7 +87,7 @@ QList<QByteArray> packets(const QByteArray& data)
     return demultiplex(data).packets;
 }
 
-std::optional<std::vector<float>> decode(const QByteArray& data)
+std::optional<std::vector<float>> decode(const QByteArray& data, const CancellationToken& cancellation)
 {
     const Demultiplexed stream = demultiplex(data);
     const QList<QByteArray>& audioPackets = stream.packets;
@@ -110,6 +110,7 @@ std::optional<std::vector<float>> decode(const QByteArray& data)
     for (const QByteArray& packet : audioPackets) {
         if (samples.size() >= limit)
             break;
+        cancellation.throwIfCancelled();
         // An empty packet carries no audio; handing it to the decoder would synthesise 120 ms of
         // loss concealment instead.
         if (packet.isEmpty())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Foundation/CancellationToken.h"
+
 #include <QByteArray>
 #include <QList>
 
@@ -14,8 +16,10 @@ namespace vantu::OGGOpusDecoder {
 QList<QByteArray> packets(const QByteArray& data);
 
 // The decoded samples (mono, 48 kHz) of every packet, pre-skip included; nothing when no sample
-// could be decoded.
-std::optional<std::vector<float>> decode(const QByteArray& data);
+// could be decoded. Throws CancelledError between packets once `cancellation` fires (a long
+// recording takes a while; its job's owner may be going).
+std::optional<std::vector<float>> decode(const QByteArray& data,
+                                         const CancellationToken& cancellation = CancellationToken::none());
 
 // The decoded samples as a 48 kHz mono 16-bit WAV file, for playback.
 std::optional<QByteArray> decodeToWAV(const QByteArray& data);

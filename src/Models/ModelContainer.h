@@ -42,6 +42,9 @@ public:
     ModelContext& mainContext() const { return *m_mainContext; }
     // A context for the calling thread (no autosave). Destroy it on that thread. Throws.
     std::unique_ptr<ModelContext> makeContext();
+    // The same for a background job: its statements stop once `cancellation` fires (see
+    // SqliteConnection::setCancellation), so that the job's owner need not wait for a long scan.
+    std::unique_ptr<ModelContext> makeContext(const CancellationToken& cancellation);
 
     // Diagnostics and tests: installs `trace` on every context that makeContext() opens from now on;
     // it is called on that context's thread with the text of each statement the context runs. An
@@ -54,6 +57,7 @@ private:
     void detach(ModelContext* context);
     void announceSave(ModelContext* source, const ModelChanges& changes);
 
+    std::unique_ptr<ModelContext> openContext(const CancellationToken* cancellation);
     void openReadWrite();
     void openReadOnly();
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Foundation/CancellationToken.h"
 #include "Models/SqliteStatement.h"
 
 #include <QHash>
 #include <QString>
 #include <functional>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -48,6 +50,11 @@ public:
     // never appear). For diagnostics and tests; an empty function removes it.
     void setStatementTrace(std::function<void(const QString&)> trace);
 
+    // Statements of this connection stop within a few thousand steps of `cancellation` firing and
+    // fail with SQLite's interrupt (a PersistenceError; an open transaction rolls back). For work on
+    // a background thread that its owner may stop (a search over the whole history at quit).
+    void setCancellation(CancellationToken cancellation);
+
     // Throws PersistenceError for result code `rc` with `what` and SQLite's message.
     [[noreturn]] void fail(int rc, const QString& what) const;
 
@@ -58,6 +65,7 @@ private:
     friend class SqliteStatement;
     void release(sqlite3_stmt* statement);
     static int traceCallback(unsigned type, void* context, void* p, void* x);
+    static int progressCallback(void* context);
     int openReadOnly(const QString& path);
 
     struct CachedStatement {
@@ -69,6 +77,7 @@ private:
     QString m_path;
     QHash<QString, CachedStatement> m_cache;
     std::function<void(const QString&)> m_trace;
+    std::optional<CancellationToken> m_cancellation;
 };
 
 // An SQL identifier (table or column name) in double quotes, as every statement the store builds
