@@ -187,6 +187,10 @@ VantuApp::~VantuApp()
     // The tray and the windows go before the engine whose state they show.
     m_menuBar.reset();
     m_windows.reset();
+    // A main window replaced by a new one is deleted later, and after the event loop has ended that
+    // never comes: its views and their jobs would outlive the store. Destroying a view model stops
+    // its jobs and waits for them (JobSet), so every one has ended before the store closes below.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The update manager outlives the updater.
     if (UpdateManager::shared().updater() == m_updater.get())
         UpdateManager::shared().setUpdater(nullptr);

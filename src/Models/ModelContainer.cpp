@@ -111,7 +111,20 @@ ModelContainer::~ModelContainer()
 
 std::unique_ptr<ModelContext> ModelContainer::makeContext()
 {
-    std::unique_ptr<ModelContext> context(new ModelContext(*this, openWatchedConnection(m_access), false));
+    return openContext(nullptr);
+}
+
+std::unique_ptr<ModelContext> ModelContainer::makeContext(const CancellationToken& cancellation)
+{
+    return openContext(&cancellation);
+}
+
+std::unique_ptr<ModelContext> ModelContainer::openContext(const CancellationToken* cancellation)
+{
+    std::unique_ptr<SqliteConnection> connection = openWatchedConnection(m_access);
+    if (cancellation)
+        connection->setCancellation(*cancellation);
+    std::unique_ptr<ModelContext> context(new ModelContext(*this, std::move(connection), false));
     std::function<void(const QString&)> trace;
     {
         QMutexLocker locker(&m_contextsMutex);

@@ -43,6 +43,9 @@ public:
     ModelContext& mainContext() const { return *m_mainContext; }
     // A context for the calling thread (no autosave). Destroy it on that thread. Throws.
     std::unique_ptr<ModelContext> makeContext();
+    // The same for a background job: its statements stop once `cancellation` fires (see
+    // SqliteConnection::setCancellation), so that the job's owner need not wait for a long scan.
+    std::unique_ptr<ModelContext> makeContext(const CancellationToken& cancellation);
 
     // Whether SQLite's result code `sqliteCode` says the store's file is damaged ("database disk
     // image is malformed", "file is not a database").
@@ -64,6 +67,7 @@ private:
     void detach(ModelContext* context);
     void announceSave(ModelContext* source, const ModelChanges& changes);
 
+    std::unique_ptr<ModelContext> openContext(const CancellationToken* cancellation);
     void openReadWrite();
     void openReadOnly();
     // A connection of this container, watched for a damaged file.

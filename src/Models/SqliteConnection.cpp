@@ -134,6 +134,20 @@ int SqliteConnection::openReadOnly(const QString& path)
     return open("?immutable=1");
 }
 
+void SqliteConnection::setCancellation(CancellationToken cancellation)
+{
+    m_cancellation = std::move(cancellation);
+    // Every 1000 virtual-machine steps: a check of the token's flag costs a lock, which is nothing
+    // beside that many steps, and a full-history scan still stops within microseconds.
+    sqlite3_progress_handler(m_db, 1000, &SqliteConnection::progressCallback, this);
+}
+
+int SqliteConnection::progressCallback(void* context)
+{
+    const auto* connection = static_cast<const SqliteConnection*>(context);
+    return connection->m_cancellation && connection->m_cancellation->isCancelled() ? 1 : 0;
+}
+
 SqliteConnection::~SqliteConnection()
 {
     for (const CachedStatement& cached : std::as_const(m_cache))

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Foundation/CancellationToken.h"
 #include "Models/SqliteStatement.h"
 
 #include <QHash>
 #include <QString>
 #include <functional>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -52,6 +54,11 @@ public:
     // thrown (the container watches for a damaged file this way). An empty function removes it.
     void setFailureObserver(std::function<void(int sqliteCode)> observer) { m_failureObserver = std::move(observer); }
 
+    // Statements of this connection stop within a few thousand steps of `cancellation` firing and
+    // fail with SQLite's interrupt (a PersistenceError; an open transaction rolls back). For work on
+    // a background thread that its owner may stop (a search over the whole history at quit).
+    void setCancellation(CancellationToken cancellation);
+
     // Throws PersistenceError for result code `rc` with `what` and SQLite's message.
     [[noreturn]] void fail(int rc, const QString& what) const;
 
@@ -62,6 +69,7 @@ private:
     friend class SqliteStatement;
     void release(sqlite3_stmt* statement);
     static int traceCallback(unsigned type, void* context, void* p, void* x);
+    static int progressCallback(void* context);
     int openReadOnly(const QString& path);
 
     struct CachedStatement {
@@ -74,6 +82,7 @@ private:
     QHash<QString, CachedStatement> m_cache;
     std::function<void(const QString&)> m_trace;
     std::function<void(int)> m_failureObserver;
+    std::optional<CancellationToken> m_cancellation;
 };
 
 // An SQL identifier (table or column name) in double quotes, as every statement the store builds

@@ -1,5 +1,6 @@
 #include "Foundation/JobSet.h"
 #include "Foundation/VantuError.h"
+#include "Support/Gate.h"
 #include "Support/TaskOutcome.h"
 #include "Support/TestSupport.h"
 
@@ -10,49 +11,24 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 using namespace vantu;
+using vantu::test::Gate;
 
 namespace {
-
-// A one-shot flag a job can block on and a test can wait for, without sleeping.
-class Gate {
-public:
-    void open()
-    {
-        std::lock_guard lock(m_mutex);
-        m_open = true;
-        m_changed.notify_all();
-    }
-    void wait()
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_open; });
-    }
-    bool isOpen()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_open;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_open = false;
-};
 
 // Blocks the calling job until its token is cancelled.
 void waitForCancel(const CancellationToken& token)
 {
-    Gate cancelled;
-    const auto id = token.onCancel([&] { cancelled.open(); });
-    cancelled.wait();
-    token.removeCallback(id);
+    // Shared: the cancelling thread may still be inside open() when wait() returns.
+    auto cancelled = std::make_shared<Gate>();
+    token.onCancel([cancelled] { cancelled->open(); });
+    cancelled->wait();
 }
 
 } // namespace

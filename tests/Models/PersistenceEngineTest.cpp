@@ -361,6 +361,44 @@ TEST_F(PersistenceEngineTest, AnotherThreadSeesOnlySavedRowsAndFindsThemByIdenti
     EXPECT_EQ(title, QStringLiteral("pending"));
 }
 
+TEST_F(PersistenceEngineTest, AContextOfABackgroundJobStopsItsStatementsOnceCancelled)
+{
+    main().setAutosaveEnabled(false);
+    for (int i = 0; i < 3'000; ++i)
+        main().insert(std::make_shared<Note>(QStringLiteral("note %1").arg(i), at(i)));
+    main().save();
+    FetchDescriptor scan;
+    scan.predicate = Predicate::containsIgnoringCaseAndDiacritics(QStringLiteral("title"), QStringLiteral("nowhere"));
+
+    // The owner cancels while the scan is about to run (the trace runs as a statement starts).
+    CancellationToken cancellation;
+    m_container->setContextStatementTrace([&](const QString& sql) {
+        if (sql.contains(QLatin1String("vantu_fold")))
+            cancellation.cancel();
+    });
+    int interruptedCode = 0;
+    std::thread([&] {
+        auto context = m_container->makeContext(cancellation);
+        try {
+            context->fetch<Note>(scan);
+        } catch (const PersistenceError& error) {
+            interruptedCode = error.sqliteCode();
+        }
+    }).join();
+    EXPECT_EQ(interruptedCode & 0xff, SQLITE_INTERRUPT);
+
+    // A token that never fires, and no token at all, let the same scan run to its end.
+    m_container->setContextStatementTrace({});
+    for (const bool withToken : {true, false}) {
+        qsizetype found = -1;
+        std::thread([&] {
+            auto context = withToken ? m_container->makeContext(CancellationToken()) : m_container->makeContext();
+            found = context->fetch<Note>(scan).size();
+        }).join();
+        EXPECT_EQ(found, 0) << (withToken ? "with a token" : "without one");
+    }
+}
+
 TEST_F(PersistenceEngineTest, ContainmentIsLiteralOrCaseAndDiacriticInsensitive)
 {
     const QStringList titles{QStringLiteral("get 50%_off today"), QStringLiteral("50% off"), QStringLiteral("500_off"),

@@ -1,6 +1,8 @@
 #include "Features/History/AudioWaveformView.h"
 
 #include "Audio/OGGOpusDecoder.h"
+#include "Foundation/ThreadAffinity.h"
+#include "Foundation/VantuError.h"
 #include "Localization/Color.h"
 #include "Localization/Localized.h"
 #include "Widgets/SymbolProvider.h"
@@ -12,9 +14,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QToolTip>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QFutureWatcher>
 #include <QtEndian>
 
 #include <algorithm>
@@ -96,11 +97,12 @@ AudioWaveformView::AudioWaveformView(QByteArray audioData, std::optional<QList<f
 
 AudioWaveformView::~AudioWaveformView() = default;
 
-QList<float> AudioWaveformView::amplitudes(const QByteArray& oggOpusData, int barCount)
+QList<float> AudioWaveformView::amplitudes(const QByteArray& oggOpusData, int barCount,
+                                          const CancellationToken& cancellation)
 {
     if (barCount < 1)
         return {};
-    const std::optional<std::vector<float>> samples = OGGOpusDecoder::decode(oggOpusData);
+    const std::optional<std::vector<float>> samples = OGGOpusDecoder::decode(oggOpusData, cancellation);
     if (!samples || samples->empty())
         return flat(barCount, undecodableLevel);
     const std::vector<float>& decoded = *samples;
@@ -190,6 +192,7 @@ void AudioWaveformView::setIsPlaying(bool playing)
 
 void AudioWaveformView::loadAmplitudes()
 {
+    VANTU_ASSERT_GUI_THREAD();
     if (m_loadStarted)
         return;
     m_loadStarted = true;
@@ -197,21 +200,24 @@ void AudioWaveformView::loadAmplitudes()
         setAmplitudes(*m_precomputedAmplitudes);
         return;
     }
-    // Decoding a whole recording takes long: a worker thread does it, and only the finished heights
-    // come back to the GUI thread, to a view that may be gone by then. They are always queued (a
-    // continuation attached after the work ended would run inside this call), and nothing waits for
-    // the worker: it ends on its own.
-    QPointer<AudioWaveformView> self(this);
-    [[maybe_unused]] const QFuture<void> worker = QtConcurrent::run([self, data = m_audioData, barCount = m_barCount] {
-        QList<float> computed = isOgg(data) ? amplitudes(data, barCount) : wavAmplitudes(data, barCount);
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, computed = std::move(computed)]() mutable {
-                if (self)
-                    self->setAmplitudes(std::move(computed));
-            },
-            Qt::QueuedConnection);
+    // Decoding a whole recording takes long: a job of the view does it, and only the finished heights
+    // come back to the GUI thread. They are always queued (through the watcher), never applied
+    // inside this call. Destroying the view stops the decoding and waits for it.
+    auto* watcher = new QFutureWatcher<QList<float>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        try {
+            setAmplitudes(watcher->result());
+        } catch (const CancelledError&) {
+            // Only the view's end cancels its job.
+        }
     });
+    watcher->setFuture(m_jobs.run([data = m_audioData, barCount = m_barCount,
+                                   gate = m_loadGate](const CancellationToken& cancellation) {
+        if (gate)
+            gate(cancellation);
+        return isOgg(data) ? amplitudes(data, barCount, cancellation) : wavAmplitudes(data, barCount);
+    }));
 }
 
 void AudioWaveformView::setAmplitudes(QList<float> amplitudes)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Features/History/StableCursorArea.h"
+#include "Foundation/JobSet.h"
 
 #include <QByteArray>
 #include <QList>
@@ -39,8 +40,10 @@ public:
     // Bar heights (each 0…1), one per bar, of an Ogg/Opus recording: the mean magnitude of each
     // bar's share of the samples, scaled so that the loudest bar is 1. Audio that does not decode
     // gives 0.3 for every bar, silence 0.1; with fewer samples than bars each bar takes one sample
-    // and the bars after the last sample are 0. A bar count below 1 gives no bars. Any thread.
-    static QList<float> amplitudes(const QByteArray& oggOpusData, int barCount);
+    // and the bars after the last sample are 0. A bar count below 1 gives no bars. Any thread;
+    // throws CancelledError once `cancellation` fires.
+    static QList<float> amplitudes(const QByteArray& oggOpusData, int barCount,
+                                   const CancellationToken& cancellation = CancellationToken::none());
     // The same for a WAV file with a 44-byte header: 16-bit samples are signed, any other sample
     // size is read by its first byte as unsigned 8-bit (128 is silence). The channel count is not
     // read, so the channels' samples are taken in file order. Data shorter than 45 bytes, fewer
@@ -68,8 +71,11 @@ public:
     void setOnSeek(std::function<void(double fraction)> onSeek) { m_onSeek = std::move(onSeek); }
 
     // Takes the precomputed heights at once, or starts their computation on a worker thread (once;
-    // the view calls it when it first comes on screen).
+    // the view calls it when it first comes on screen). The view owns the job: destroying the view
+    // stops the decoding and waits for it.
     void loadAmplitudes();
+    // Tests: runs on the load's worker thread before it decodes (to hold it at a gate).
+    void setLoadGateForTesting(std::function<void(const CancellationToken&)> gate) { m_loadGate = std::move(gate); }
 
     // What the view shows now, for its owner and its tests.
     QString timeText() const;
@@ -113,6 +119,9 @@ private:
     std::function<void()> m_onTogglePlay;
     std::function<void(double)> m_onSeek;
     StableCursorArea::CursorView* m_barArea = nullptr;
+    std::function<void(const CancellationToken&)> m_loadGate;
+    // Last: destroyed first, so the decoding has ended before anything else of the view goes.
+    JobSet m_jobs;
 };
 
 } // namespace vantu

@@ -4,6 +4,8 @@
 #include "Features/History/AudioWaveformView.h"
 #include "Features/History/HistoryViewModel.h"
 #include "Foundation/DetachedTask.h"
+#include "Foundation/ThreadAffinity.h"
+#include "Foundation/VantuError.h"
 #include "Models/DictationRecord.h"
 #include "Models/ModelContainer.h"
 #include "Models/ModelContext.h"
@@ -13,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 namespace vantu {
 
@@ -25,11 +26,13 @@ struct LoadedRecording {
 };
 
 // The kept recording of the record `id` and its bar heights, as a context of its own on `container`
-// reads it: nothing when the record is gone or keeps no recording. Runs on a worker thread.
-std::optional<LoadedRecording> loadRecording(ModelContainer* container, const PersistentIdentifier& id)
+// reads it: nothing when the record is gone or keeps no recording. Runs on a worker thread; throws
+// CancelledError once `cancellation` fires.
+std::optional<LoadedRecording> loadRecording(ModelContainer* container, const PersistentIdentifier& id,
+                                             const CancellationToken& cancellation)
 {
     try {
-        const std::unique_ptr<ModelContext> context = container->makeContext();
+        const std::unique_ptr<ModelContext> context = container->makeContext(cancellation);
         const std::shared_ptr<DictationRecord> record = context->model<DictationRecord>(id);
         if (!record)
             return std::nullopt;
@@ -38,9 +41,11 @@ std::optional<LoadedRecording> loadRecording(ModelContainer* container, const Pe
             return std::nullopt;
         // Data shorter than the four bytes of the Ogg capture pattern is read as WAV.
         QList<float> amplitudes = audio->startsWith(QByteArrayLiteral("OggS"))
-                                      ? AudioWaveformView::amplitudes(*audio, ExpandedDetailsView::barCount)
+                                      ? AudioWaveformView::amplitudes(*audio, ExpandedDetailsView::barCount, cancellation)
                                       : AudioWaveformView::wavAmplitudes(*audio, ExpandedDetailsView::barCount);
         return LoadedRecording{*audio, std::move(amplitudes)};
+    } catch (const CancelledError&) {
+        throw;
     } catch (const std::exception&) {
         // A store that cannot be read counts as a record without a recording.
         return std::nullopt;
@@ -130,22 +135,28 @@ void ExpandedDetailsView::showEvent(QShowEvent* event)
 
 void ExpandedDetailsView::loadAmplitudes()
 {
+    VANTU_ASSERT_GUI_THREAD();
     if (m_loadStarted)
         return;
     m_loadStarted = true;
     ModelContainer* container = &m_context.container();
     const PersistentIdentifier id = m_recordID;
     auto* watcher = new QFutureWatcher<std::optional<LoadedRecording>>(this);
-    QPointer<ExpandedDetailsView> self(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [self, watcher] {
+    // The watcher is the view's child and the job the view's own: neither outlives the view.
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();
-        if (!self)
-            return;
-        self->m_loadFinished = true;
-        if (std::optional<LoadedRecording> result = watcher->result())
-            self->setAmplitudes(std::move(result->amplitudes), std::move(result->audio));
+        std::optional<LoadedRecording> result;
+        try {
+            result = watcher->result();
+        } catch (const CancelledError&) {
+            return;  // only the view's end cancels its job
+        }
+        m_loadFinished = true;
+        if (result)
+            setAmplitudes(std::move(result->amplitudes), std::move(result->audio));
     });
-    watcher->setFuture(QtConcurrent::run([container, id] { return loadRecording(container, id); }));
+    watcher->setFuture(m_jobs.run(
+        [container, id](const CancellationToken& cancellation) { return loadRecording(container, id, cancellation); }));
 }
 
 void ExpandedDetailsView::setAmplitudes(QList<float> amplitudes, QByteArray audio)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Foundation/JobSet.h"
 #include "Models/PersistentIdentifier.h"
 
 #include <QByteArray>
@@ -93,6 +94,8 @@ private:
     ActionIconButton* m_retranscribeButton = nullptr;
     ActivitySpinner* m_spinner = nullptr;
     ActionIconButton* m_deleteButton = nullptr;
+    // Last: destroyed first, so the recording's load has ended before anything else of the view goes.
+    JobSet m_jobs;
 };
 
 } // namespace vantu

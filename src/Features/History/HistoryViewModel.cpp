@@ -8,13 +8,14 @@
 #include "Foundation/DetachedTask.h"
 #include "Foundation/Log.h"
 #include "Foundation/SettingsKeys.h"
+#include "Foundation/ThreadAffinity.h"
+#include "Foundation/VantuError.h"
 #include "Localization/SpeechLanguage.h"
 #include "Models/ModelContainer.h"
 #include "Models/ModelContext.h"
 #include "Service/AuthManager.h"
 
 #include <QFuture>
-#include <QtConcurrent/QtConcurrentRun>
 #include <qcorofuture.h>
 #include <qcorotask.h>
 #include <qcorotimer.h>
@@ -40,15 +41,18 @@ FetchDescriptor pageDescriptor(const Predicate& predicate, int offset)
 }
 
 // On a worker thread, on a context of its own: the identifiers of one page, none on failure.
-PageKeys fetchPageKeys(ModelContainer* container, const Predicate& predicate, int offset)
+// Throws CancelledError when `cancellation` stopped the scan.
+PageKeys fetchPageKeys(ModelContainer* container, const Predicate& predicate, int offset,
+                       const CancellationToken& cancellation)
 {
     try {
-        const std::unique_ptr<ModelContext> context = container->makeContext();
+        const std::unique_ptr<ModelContext> context = container->makeContext(cancellation);
         QList<PersistentIdentifier> keys;
         for (const auto& record : context->fetch<DictationRecord>(pageDescriptor(predicate, offset)))
             keys.append(record->persistentModelID());
         return keys;
     } catch (const std::exception&) {
+        cancellation.throwIfCancelled();
         return std::nullopt;
     }
 }
@@ -70,7 +74,11 @@ void deleteEveryRecord(ModelContainer* container, const std::function<void()>& g
 QCoro::Task<void> awaitPage(QPointer<HistoryViewModel> model, QPointer<ModelContext> context, QFuture<PageKeys> page,
                             std::function<void(ModelContext&, const PageKeys&)> apply)
 {
-    co_await page;
+    try {
+        co_await page;
+    } catch (const CancelledError&) {
+        co_return;  // the model is going
+    }
     // A page the worker finished before it was awaited would otherwise be applied inside the call
     // that asked for it; it always arrives on a later turn of the event loop.
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
@@ -87,7 +95,11 @@ QCoro::Task<void> nothingToDo()
 QCoro::Task<void> awaitDeletion(QPointer<HistoryViewModel> model, QFuture<void> deletion,
                                 std::function<void()> finish)
 {
-    co_await deletion;
+    try {
+        co_await deletion;
+    } catch (const CancelledError&) {
+        co_return;  // never started: the model went first
+    }
     if (model)
         finish();
 }
@@ -138,6 +150,7 @@ Predicate HistoryViewModel::makePredicate() const
 
 void HistoryViewModel::loadFirstPage(ModelContext& context)
 {
+    VANTU_ASSERT_GUI_THREAD();
     ++m_generation;
     if (m_isDeletingAll) {
         // Loaded when the deletion ends, so that no deleted row comes back.
@@ -164,6 +177,7 @@ void HistoryViewModel::loadFirstPage(ModelContext& context)
 
 void HistoryViewModel::loadMore(ModelContext& context)
 {
+    VANTU_ASSERT_GUI_THREAD();
     if (m_isLoadingMore || !m_hasMore)
         return;
     setLoadingMore(true);
@@ -195,8 +209,8 @@ void HistoryViewModel::startSearchedPage(ModelContext& context, const Predicate&
     if (!append)
         setLoading(true);
     ModelContainer* container = &context.container();
-    QFuture<PageKeys> page = QtConcurrent::run([container, predicate, offset] {
-        return fetchPageKeys(container, predicate, offset);
+    QFuture<PageKeys> page = m_jobs.run([container, predicate, offset](const CancellationToken& cancellation) {
+        return fetchPageKeys(container, predicate, offset, cancellation);
     });
     const quint64 generation = m_generation;
     QPointer<HistoryViewModel> self(this);
@@ -277,6 +291,7 @@ void HistoryViewModel::remove(const std::shared_ptr<DictationRecord>& record, Mo
 
 void HistoryViewModel::deleteAll(ModelContext& context)
 {
+    VANTU_ASSERT_GUI_THREAD();
     stopPlayback();
     ++m_generation;  // pages still being read belong to the old list
     setLoading(false);
@@ -294,7 +309,8 @@ void HistoryViewModel::deleteAll(ModelContext& context)
     setDeletingAll(true);
     ModelContainer* container = &context.container();
     const std::function<void()> gate = m_deletionGate;
-    QFuture<void> deletion = QtConcurrent::run([container, gate] { deleteEveryRecord(container, gate); });
+    // Not cancelled once it runs: a quit waits for the deletion rather than roll it back.
+    QFuture<void> deletion = m_jobs.run([container, gate](const CancellationToken&) { deleteEveryRecord(container, gate); });
     QPointer<HistoryViewModel> self(this);
     runDetached(awaitDeletion(self, std::move(deletion), [self] {
                     if (self)

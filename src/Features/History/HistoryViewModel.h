@@ -39,7 +39,9 @@ using DictationRecordList = QList<std::shared_ptr<DictationRecord>>;
 // main context saved first, so that the worker sees every record); its rows are applied on the GUI
 // thread only when no newer first page was asked for meanwhile. Clearing the history deletes on a
 // worker thread too: the list is empty at once, `isDeletingAll` is true until the store is done,
-// and a first page asked for meanwhile is loaded when it is.
+// and a first page asked for meanwhile is loaded when it is. Both are jobs of the model: destroying
+// it stops a search at once (its statements are interrupted) and waits for a deletion to end, so
+// the deletion is never undone half-way by a quit.
 //
 // Playback: one record at a time, through the platform's AudioPlayer, from the record's kept audio
 // (else its uploaded audio). Ogg/Opus is decoded to 16-bit PCM on the thread pool: meanwhile the
@@ -231,6 +233,9 @@ private:
     PersistentIdentifier m_retranscribingRecordID;
     TranscriptionService m_transcriptionService;
     PolishService m_polishService;
+    // The searched pages and the deletion. Last: destroyed first, so that no job outlives the model
+    // (its owner destroys it before the store).
+    JobSet m_jobs;
 };
 
 } // namespace vantu

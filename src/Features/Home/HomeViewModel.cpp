@@ -3,6 +3,8 @@
 #include "Foundation/Clock.h"
 #include "Foundation/DetachedTask.h"
 #include "Foundation/Log.h"
+#include "Foundation/ThreadAffinity.h"
+#include "Foundation/VantuError.h"
 #include "Models/DictationRecord.h"
 #include "Models/ModelContainer.h"
 #include "Models/ModelContext.h"
@@ -10,7 +12,6 @@
 
 #include <QFuture>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 #include <qcorofuture.h>
 #include <qcorotask.h>
 
@@ -28,7 +29,11 @@ template <typename T>
 QCoro::Task<void> whenFinished(QFuture<T> future, std::function<void(const T&)> then)
 {
     // Awaited first, read after: GCC 12 destroys a temporary twice in `T x = co_await future`.
-    co_await future;
+    try {
+        co_await future;
+    } catch (const CancelledError&) {
+        co_return;  // the model is going
+    }
     then(future.result());
 }
 
@@ -81,6 +86,7 @@ QDate HomeViewModel::firstActivityDay(const QDate& today)
 
 void HomeViewModel::load(ModelContext& context)
 {
+    VANTU_ASSERT_GUI_THREAD();
     const quint64 generation = ++m_generation;
     const std::optional<QString> email = AuthManager::shared().userEmail();
     if (!email) {
@@ -97,8 +103,10 @@ void HomeViewModel::load(ModelContext& context)
     setLoading(true);
     ModelContainer* container = &context.container();
     const QDate firstDay = firstActivityDay(Clock::shared().now().date());
-    QFuture<std::optional<Statistics>> reading = QtConcurrent::run(
-        [container, owner = *email, firstDay] { return readStatistics(container, owner, firstDay); });
+    QFuture<std::optional<Statistics>> reading = m_jobs.run(
+        [container, owner = *email, firstDay](const CancellationToken& cancellation) {
+            return readStatistics(container, owner, firstDay, cancellation);
+        });
     QPointer<HomeViewModel> self(this);
     std::function<void(const std::optional<Statistics>&)> then = [self, generation](const std::optional<Statistics>& result) {
         if (!self || self->m_generation != generation)
@@ -111,12 +119,13 @@ void HomeViewModel::load(ModelContext& context)
 }
 
 std::optional<HomeViewModel::Statistics> HomeViewModel::readStatistics(ModelContainer* container, const QString& email,
-                                                                       const QDate& firstDay)
+                                                                       const QDate& firstDay,
+                                                                       const CancellationToken& cancellation)
 {
     // Both scans on one connection, one after the other (two connections side by side measured
     // slower, not faster).
     try {
-        const std::unique_ptr<ModelContext> context = container->makeContext();
+        const std::unique_ptr<ModelContext> context = container->makeContext(cancellation);
         AggregateDescriptor totals;
         totals.predicate = DictationRecord::userEmailPredicate(email);
         totals.sums = {QStringLiteral("durationSeconds"), QStringLiteral("characterCount")};
@@ -138,6 +147,7 @@ std::optional<HomeViewModel::Statistics> HomeViewModel::readStatistics(ModelCont
         }
         return statistics;
     } catch (const std::exception&) {
+        cancellation.throwIfCancelled();
         return std::nullopt;
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Foundation/JobSet.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QMap>
@@ -21,6 +23,7 @@ using DailyCharacters = QMap<QDate, qint64>;
 //
 // load() reads on a context of its own on a worker thread (the main context saved first, so that it
 // sees every record) and applies the result on the GUI thread unless a newer load began meanwhile.
+// The reads are jobs of the model: destroying it interrupts them and waits for them.
 // The per-day tables cover the days the activity grid shows: from the Monday 52 weeks before the
 // current week through today (the process's time zone at the time of the load).
 //
@@ -89,9 +92,10 @@ private:
         DailyCharacters characterData;
     };
 
-    // On a worker thread, on a context of its own; none when the store fails.
+    // On a worker thread, on a context of its own; none when the store fails. Throws CancelledError
+    // when `cancellation` stopped it.
     static std::optional<Statistics> readStatistics(ModelContainer* container, const QString& email,
-                                                    const QDate& firstDay);
+                                                    const QDate& firstDay, const CancellationToken& cancellation);
     void apply(const Statistics& statistics);
     void setLoading(bool value);
 
@@ -103,6 +107,9 @@ private:
     bool m_isLoading = false;
     // Bumped by every load: a worker's result applies only while the value it started with is current.
     quint64 m_generation = 0;
+    // The loads. Last: destroyed first, so that no load outlives the model (its owner destroys it
+    // before the store).
+    JobSet m_jobs;
 };
 
 } // namespace vantu
