@@ -25,6 +25,12 @@ set(VANTU_DEBUG_INFO "split" CACHE STRING "Debug information: split, lines or fu
 set_property(CACHE VANTU_DEBUG_INFO PROPERTY STRINGS split lines full)
 if(VANTU_DEBUG_INFO STREQUAL "split")
   add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-gsplit-dwarf>)
+  # GCC gives split objects a name index (.debug_gnu_pubnames/pubtypes) that a plain link copies
+  # whole into every executable, some 40 % of a test executable. mold and lld turn it into one
+  # compact .gdb_index instead, which gdb reads faster too.
+  if(VANTU_FAST_LINKER AND (VANTU_MOLD OR VANTU_LLD))
+    add_link_options(-Wl,--gdb-index)
+  endif()
 elseif(VANTU_DEBUG_INFO STREQUAL "lines")
   foreach(lang C CXX)
     foreach(config RELWITHDEBINFO DEBUG)
