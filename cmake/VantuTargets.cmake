@@ -17,6 +17,17 @@ target_compile_definitions(vantu_warnings INTERFACE
 
 set(CMAKE_AUTOMOC ON)
 
+# One precompiled header of QtCore for every library, built once and reused (REUSE_FROM): each
+# library building its own copy cost a ~280 MB file and a header build ahead of its first source.
+# GCC takes it only where the macros it saw are defined alike (-Winvalid-pch makes a mismatch an
+# error), so it is built with nothing but QtCore and the common settings; the libraries' further Qt
+# modules define macros that QtCore's headers never look at.
+file(WRITE ${CMAKE_BINARY_DIR}/vantu_library_pch.cpp "")
+add_library(vantu_library_pch STATIC ${CMAKE_BINARY_DIR}/vantu_library_pch.cpp)
+set_target_properties(vantu_library_pch PROPERTIES AUTOMOC OFF)
+target_link_libraries(vantu_library_pch PRIVATE Qt6::Core vantu_warnings)
+target_precompile_headers(vantu_library_pch PRIVATE <QtCore/QtCore>)
+
 # Each library publishes its headers through an include root of its own under the build folder:
 # <build>/include/<library>/<Folder>/… links to src/<Folder>/…. A target sees the roots of the
 # libraries it links (directly or through their public links) and nothing else, so an include of a
@@ -86,7 +97,7 @@ function(vantu_add_library folder)
     vantu_publish_headers(vantu_${lower} ${folder})
   endif()
   target_link_libraries(vantu_${lower} PUBLIC ${ARG_LINKS} PRIVATE vantu_warnings)
-  target_precompile_headers(vantu_${lower} PRIVATE <QtCore/QtCore>)
+  target_precompile_headers(vantu_${lower} REUSE_FROM vantu_library_pch)
   if(VANTU_UNITY_BUILD)
     set_target_properties(vantu_${lower} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VANTU_UNITY_BATCH_SIZE})
   endif()

@@ -41,6 +41,10 @@ elseif(NOT VANTU_DEBUG_INFO STREQUAL "full")
   message(FATAL_ERROR "VANTU_DEBUG_INFO must be split, lines or full, not '${VANTU_DEBUG_INFO}'")
 endif()
 
+# Every library and test is threaded, and some get -pthread from their packages' pkg-config flags:
+# compile all with it, so that the shared precompiled headers see the same _REENTRANT everywhere.
+add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-pthread>)
+
 # Static libraries compile without waiting for the libraries they link to be archived.
 set(CMAKE_OPTIMIZE_DEPENDENCIES ON)
 
