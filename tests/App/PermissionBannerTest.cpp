@@ -245,9 +245,10 @@ TEST_F(PermissionBannerTest, RendersTheAssistiveTechnologyLineInChineseAndEnglis
         banner->resize(760, banner->sizeHint().height());
         frame.resize(808, banner->height() + 16);
         EXPECT_EQ(banner->lineTexts().size(), 2);
-        if (language == QStringLiteral("en"))
+        if (language == QStringLiteral("en")) {
             EXPECT_EQ(banner->lineTexts().last(),
                       QStringLiteral("Assistive technologies — Needed by modes bound to URLs; restart your browser after turning them on"));
+        }
         EXPECT_FALSE(test::saveScreenshot(frame, QStringLiteral("permission-banner-assistive-technology-") + language).isEmpty());
     }
 }
