@@ -32,6 +32,7 @@
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/NotificationNames.h"
 #include "Foundation/SettingsKeys.h"
+#include "Localization/Localized.h"
 #include "Models/DictationRecord.h"
 #include "Models/ModelContainer.h"
 #include "Models/ModelContext.h"
@@ -44,6 +45,7 @@
 #include "SignInFixture.h"
 #include "Support/OrchestratorFakes.h"
 #include "Support/Screenshot.h"
+#include "Support/TextFit.h"
 #include "Widgets/Theme.h"
 #include "Widgets/ToggleSwitch.h"
 
@@ -482,6 +484,51 @@ TEST_F(MainContentViewTest, BannerRemindsOfAssistiveTechnologiesWhileAWebSiteMod
     EXPECT_EQ(m_probe.requests(), QStringList{QStringLiteral("assistiveTechnology")});
     m_clock->advance(PermissionBannerState::pollInterval);
     EXPECT_FALSE(view.showsPermissionBanner());
+}
+
+// The assistive-technology reminder as a user sees it: the main window at its smallest, an enabled
+// mode bound to a web site, assistive technologies off and every other permission granted. In each
+// interface language, light and dark, the banner has that one line, translated, and shown whole.
+TEST_F(MainContentViewTest, RendersTheAssistiveTechnologyReminderInEveryInterfaceLanguage)
+{
+    m_probe.setAssistiveTechnologyEnabled(false);
+    ModelContainer container(vantuSchema(), m_dir.filePath(QStringLiteral("reminder.store")));
+    ModelContext& context = container.mainContext();
+    auto mode = std::make_shared<DictationMode>(QStringLiteral("Sites"), QString(), std::nullopt, std::nullopt, false, 0,
+                                                std::nullopt, true);
+    context.insert(mode);
+    auto binding = std::make_shared<URLBinding>(QStringLiteral("example.com"));
+    context.insert(binding);
+    binding->setMode(mode);
+    context.save();
+    const QString traditional = QStringLiteral("輔助技術 — URL 綁定的模式需要，開啟後請重新啟動瀏覽器");
+    for (const char* language : {"zh-TW", "en", "zh-CN", "ja", "ko"}) {
+        SettingsKeys::speechLanguage.set(UserDefaults::standard(), QString::fromLatin1(language));
+        const QString line = localized("%1 — %2").arg(localized("輔助技術"), localized("URL 綁定的模式需要，開啟後請重新啟動瀏覽器"));
+        for (const bool dark : {false, true}) {
+            SCOPED_TRACE(std::string(language) + (dark ? " dark" : " light"));
+            MainContentView::Neighbours neighbours;
+            neighbours.webSiteModesInUse = MainContentView::webSiteModesInUse(context);
+            MainContentView view(m_updates, neighbours);
+            view.setPalette(dark ? Theme::darkPalette() : Theme::lightPalette());
+            view.setAutoFillBackground(true);
+            view.resize(MainContentView::minimumWindowSize);
+            view.show();
+            m_clock->advance(PermissionBannerState::pollInterval);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(view.showsPermissionBanner());
+            EXPECT_EQ(view.permissionBanner()->lineTexts(), QStringList{line});
+            if (qstrcmp(language, "zh-TW") != 0) {
+                EXPECT_NE(line, traditional) << "no translation";
+            }
+            EXPECT_EQ(test::textsThatDoNotFit(*view.permissionBanner()), QStringList{});
+            EXPECT_TRUE(view.rect().contains(view.permissionBanner()->geometry().translated(
+                view.permissionBanner()->parentWidget()->mapTo(&view, QPoint(0, 0)))));
+            EXPECT_FALSE(test::saveScreenshot(view, QStringLiteral("main-content-banner-assistive-technology-%1-%2")
+                                                        .arg(QString::fromLatin1(language), dark ? QStringLiteral("dark") : QStringLiteral("light")))
+                             .isEmpty());
+        }
+    }
 }
 
 TEST_F(MainContentViewTest, RequiredUpdateClosesTheModeSheetsAndCoversTheWindow)

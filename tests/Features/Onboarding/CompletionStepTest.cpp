@@ -10,6 +10,7 @@
 #include "Localization/Localized.h"
 #include "Platform/Fake/FakePermissionProbe.h"
 #include "Support/Screenshot.h"
+#include "Support/TextFit.h"
 #include "Support/TestSupport.h"
 #include "Widgets/Theme.h"
 #include "Widgets/ToggleSwitch.h"
@@ -53,6 +54,19 @@ protected:
         PermissionProbe::setShared(nullptr);
         SettingsKeys::globalHotkeyShortcut.remove(UserDefaults::standard());
         SettingsKeys::alwaysListening.remove(UserDefaults::standard());
+    }
+
+    // The page at the onboarding window's size, in light or dark, its layout settled on the texts
+    // fitted to their widths.
+    std::unique_ptr<CompletionStep> shownStep(bool dark)
+    {
+        auto step = std::make_unique<CompletionStep>(m_stream);
+        step->setPalette(dark ? Theme::darkPalette() : Theme::lightPalette());
+        step->setAutoFillBackground(true);
+        step->resize(720, 520);
+        step->show();
+        QCoreApplication::sendPostedEvents();
+        return step;
     }
 
     test::ScopedTestClock m_clock;
@@ -220,6 +234,39 @@ TEST_F(CompletionStepTest, AssistiveTechnologiesTurnOnOnlyFromTheirBadge)
     ASSERT_TRUE(test::waitUntil([&] { return badge->requestButton() == nullptr; }));
 }
 
+// The onboarding's list of optional permissions with both missing, in each interface language,
+// light and dark: the assistive-technology badge says what needs it, translated and shown whole,
+// with its button.
+TEST_F(CompletionStepTest, RendersTheOptionalPermissionsInEveryInterfaceLanguage)
+{
+    m_probe.setHasSettingsPages(false);
+    m_probe.setScreenCaptureAllowed(false);
+    m_probe.setAssistiveTechnologyEnabled(false);
+    KeyShortcut{49, KeyShortcut::controlFlag, {59}}.save();
+    for (const char* language : {"zh-TW", "en", "zh-CN", "ja", "ko"}) {
+        UserDefaults::standard().setString(QStringLiteral("speechLanguage"), QString::fromLatin1(language));
+        for (const bool dark : {false, true}) {
+            SCOPED_TRACE(std::string(language) + (dark ? " dark" : " light"));
+            const auto step = shownStep(dark);
+            OnboardingPermissionBadge* badge = step->assistiveTechnologyBadge();
+            ASSERT_NE(badge, nullptr);
+            EXPECT_EQ(badge->titleLabel()->text(), localized("輔助技術權限"));
+            EXPECT_EQ(badge->subtitle(), localized("可選 — URL 綁定的模式需要，開啟後請重新啟動瀏覽器"));
+            EXPECT_NE(badge->requestButton(), nullptr);
+            if (qstrcmp(language, "zh-TW") != 0) {
+                EXPECT_NE(badge->titleLabel()->text(), QStringLiteral("輔助技術權限")) << "no translation";
+            }
+            for (OnboardingPermissionBadge* each : {step->screenRecordingBadge(), badge})
+                EXPECT_EQ(test::textsThatDoNotFit(*each), QStringList{});
+            EXPECT_FALSE(test::saveScreenshot(*step, QStringLiteral("onboarding-completion-assistive-technology-%1-%2")
+                                                         .arg(QString::fromLatin1(language),
+                                                              dark ? QStringLiteral("dark") : QStringLiteral("light")))
+                             .isEmpty());
+        }
+    }
+    UserDefaults::standard().remove(QStringLiteral("speechLanguage"));
+}
+
 TEST_F(CompletionStepTest, LeavingStopsThePollAndReturningStartsOne)
 {
     m_probe.setScreenCaptureAllowed(false);
@@ -311,32 +358,18 @@ TEST_F(CompletionStepTest, RendersWithAndWithoutScreenRecordingInLightAndDark)
         for (const bool allowed : {false, true}) {
             m_probe.setScreenCaptureAllowed(allowed);
             m_probe.setAssistiveTechnologyEnabled(allowed);
-            CompletionStep step(m_stream);
-            step.setPalette(dark ? Theme::darkPalette() : Theme::lightPalette());
-            step.setAutoFillBackground(true);
-            step.resize(720, 520);
-            step.show();
-            // Let the layout settle on the texts fitted to their widths.
-            QCoreApplication::sendPostedEvents();
+            const auto step = shownStep(dark);
             const QString name = QStringLiteral("onboarding-completion-") +
                                  (allowed ? QStringLiteral("screen-granted-") : QStringLiteral("screen-missing-")) +
                                  (dark ? QStringLiteral("dark") : QStringLiteral("light"));
-            EXPECT_FALSE(test::saveScreenshot(step, name).isEmpty());
+            EXPECT_FALSE(test::saveScreenshot(*step, name).isEmpty());
         }
     }
     // The optional permissions missing, in English.
     UserDefaults::standard().setString(QStringLiteral("speechLanguage"), QStringLiteral("en"));
     m_probe.setScreenCaptureAllowed(false);
     m_probe.setAssistiveTechnologyEnabled(false);
-    {
-        CompletionStep step(m_stream);
-        step.setPalette(Theme::lightPalette());
-        step.setAutoFillBackground(true);
-        step.resize(720, 520);
-        step.show();
-        QCoreApplication::sendPostedEvents();
-        EXPECT_FALSE(test::saveScreenshot(step, QStringLiteral("onboarding-completion-screen-missing-light-en")).isEmpty());
-    }
+    EXPECT_FALSE(test::saveScreenshot(*shownStep(false), QStringLiteral("onboarding-completion-screen-missing-light-en")).isEmpty());
     UserDefaults::standard().remove(QStringLiteral("speechLanguage"));
 }
 

@@ -19,6 +19,7 @@
 #include "Foundation/SettingsKeys.h"
 #include "Foundation/UserDefaults.h"
 #include "Hotkeys/HotkeyRecorderView.h"
+#include "Localization/Localized.h"
 #include "Platform/CrashReporter.h"
 #include "Platform/Fake/FakeAudioHardware.h"
 #include "Platform/Fake/FakeCrashReporter.h"
@@ -26,6 +27,7 @@
 #include "Platform/Fake/FakePermissionProbe.h"
 #include "Sync/SyncManager.h"
 #include "Support/Screenshot.h"
+#include "Support/TextFit.h"
 #include "Support/TestSupport.h"
 #include "Widgets/SegmentedPicker.h"
 #include "Widgets/Theme.h"
@@ -110,6 +112,19 @@ protected:
             view->show();
         }
         return *view;
+    }
+
+    // The form tall enough for every section at once, in light or dark, its layout settled.
+    SettingsView& makeWholeFormView(bool dark)
+    {
+        SettingsView& screen = makeView();
+        window.setPalette(dark ? Theme::darkPalette() : Theme::lightPalette());
+        window.setAutoFillBackground(true);
+        const int height = screen.widget()->sizeHint().height();
+        window.resize(760, height);
+        screen.resize(760, height);
+        QCoreApplication::processEvents();
+        return screen;
     }
 
     static void click(QWidget* widget)
@@ -479,6 +494,37 @@ TEST_F(SettingsViewTest, TheAssistiveTechnologyRowTurnsThemOnOnlyWhenClicked)
     UserDefaults::standard().setString(QStringLiteral("speechLanguage"), QStringLiteral("zh-TW"));
 }
 
+// The permissions section with assistive technologies off, in each interface language, light and
+// dark: the optional row names them and says what needs them, translated and shown whole.
+TEST_F(SettingsViewTest, RendersTheAssistiveTechnologyRowInEveryInterfaceLanguage)
+{
+    probe.setAssistiveTechnologyEnabled(false);
+    for (const char* language : {"zh-TW", "en", "zh-CN", "ja", "ko"}) {
+        UserDefaults::standard().setString(QStringLiteral("speechLanguage"), QString::fromLatin1(language));
+        for (const bool dark : {false, true}) {
+            SCOPED_TRACE(std::string(language) + (dark ? " dark" : " light"));
+            SettingsView& screen = makeWholeFormView(dark);
+            const QList<PermissionRow*> rows = screen.permissionRows();
+            ASSERT_EQ(rows.size(), 4);
+            PermissionRow* row = rows.last();
+            EXPECT_FALSE(row->isGranted());
+            EXPECT_EQ(row->titleLabel()->text(), localized("輔助技術（URL 綁定）"));
+            ASSERT_NE(row->captionLabel(), nullptr);
+            EXPECT_EQ(row->captionLabel()->text(), localized("可選 — URL 綁定的模式需要，開啟後請重新啟動瀏覽器"));
+            if (qstrcmp(language, "zh-TW") != 0) {
+                EXPECT_NE(row->titleLabel()->text(), QStringLiteral("輔助技術（URL 綁定）")) << "no translation";
+            }
+            QWidget* section = row->parentWidget();
+            EXPECT_EQ(test::textsThatDoNotFit(*section), QStringList{});
+            EXPECT_FALSE(test::saveScreenshot(*section, QStringLiteral("settings-permissions-assistive-technology-%1-%2")
+                                                            .arg(QString::fromLatin1(language),
+                                                                 dark ? QStringLiteral("dark") : QStringLiteral("light")))
+                             .isEmpty());
+            view.reset();
+        }
+    }
+}
+
 TEST_F(SettingsViewTest, AMicrophoneAnswerAfterTheScreenWentIsDropped)
 {
     probe.setMicrophoneStatus(AuthorizationStatus::notDetermined);
@@ -545,14 +591,7 @@ TEST_F(SettingsViewTest, RendersTheWholeFormInLightAndDark)
     probe.setScreenCaptureAllowed(false);
     probe.setAssistiveTechnologyEnabled(false);
     for (const bool dark : {false, true}) {
-        SettingsView& screen = makeView();
-        window.setPalette(dark ? Theme::darkPalette() : Theme::lightPalette());
-        window.setAutoFillBackground(true);
-        // Tall enough for every section at once.
-        const int height = screen.widget()->sizeHint().height();
-        window.resize(760, height);
-        screen.resize(760, height);
-        QCoreApplication::processEvents();
+        makeWholeFormView(dark);
         EXPECT_FALSE(test::saveScreenshot(window, dark ? QStringLiteral("settings_form_dark")
                                                        : QStringLiteral("settings_form_light"))
                          .isEmpty());
@@ -560,12 +599,7 @@ TEST_F(SettingsViewTest, RendersTheWholeFormInLightAndDark)
     }
     // The same in English.
     UserDefaults::standard().setString(QStringLiteral("speechLanguage"), QStringLiteral("en"));
-    SettingsView& screen = makeView();
-    window.setPalette(Theme::lightPalette());
-    const int height = screen.widget()->sizeHint().height();
-    window.resize(760, height);
-    screen.resize(760, height);
-    QCoreApplication::processEvents();
+    makeWholeFormView(false);
     EXPECT_FALSE(test::saveScreenshot(window, QStringLiteral("settings_form_light_en")).isEmpty());
     view.reset();
 }
