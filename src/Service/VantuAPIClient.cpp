@@ -23,7 +23,6 @@
 #include <QSysInfo>
 #include <QTextBoundaryFinder>
 #include <QUuid>
-#include <qcorofuture.h>
 #include <qcoronetworkreply.h>
 
 #include <memory>
@@ -444,10 +443,7 @@ QCoro::Task<SyncPullResponse> VantuAPIClient::syncPull(std::optional<QString> si
     applyCommonHeaders(request);
     const Answer answer = co_await send(request, "GET", std::nullopt, kSyncPullLimits, cancellation);
     validate(answer);
-    // Up to 32 MB of JSON (100,000 words take most of a second to decode): not on the GUI thread.
-    // A malformed answer's DecodingError comes back through the future.
-    co_return co_await m_decodeJobs.run(
-        [body = answer.body](const CancellationToken&) { return SyncPullResponse::decode(body); });
+    co_return SyncPullResponse::decode(answer.body);
 }
 
 } // namespace vantu
