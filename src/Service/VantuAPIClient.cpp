@@ -23,6 +23,7 @@
 #include <QSysInfo>
 #include <QTextBoundaryFinder>
 #include <QUuid>
+#include <qcorofuture.h>
 #include <qcoronetworkreply.h>
 
 #include <memory>
@@ -443,7 +444,13 @@ QCoro::Task<SyncPullResponse> VantuAPIClient::syncPull(std::optional<QString> si
     applyCommonHeaders(request);
     const Answer answer = co_await send(request, "GET", std::nullopt, kSyncPullLimits, cancellation);
     validate(answer);
-    co_return SyncPullResponse::decode(answer.body);
+    // Up to 32 MB of JSON (100,000 words take most of a second to decode): not on the GUI thread.
+    // A malformed answer's DecodingError comes back through the future. Awaited first, read after:
+    // GCC 12 destroys a temporary twice in `co_return co_await f()`.
+    QFuture<SyncPullResponse> decoding =
+        m_decodeJobs.run([body = answer.body](const CancellationToken&) { return SyncPullResponse::decode(body); });
+    co_await decoding;
+    co_return decoding.result();
 }
 
 } // namespace vantu

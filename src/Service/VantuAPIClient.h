@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Foundation/CancellationToken.h"
+#include "Foundation/JobSet.h"
 #include "Service/PolishOutput.h"
 #include "Service/ReplyWatch.h"
 #include "Service/SyncMessages.h"
@@ -126,6 +127,9 @@ private:
     std::function<void()> m_signOutHandler;
     std::function<QUrl()> m_baseURLProvider;
     std::optional<QString> m_appVersion;
+    // Decodes large answers (a pull of a whole dictionary) off the GUI thread. Last member: its
+    // jobs end before the client's other members go.
+    JobSet m_decodeJobs;
 };
 
 } // namespace vantu
