@@ -134,6 +134,8 @@ TEST_F(HistoryPlaybackPulseTest, TheKeptToneIsHeardForItsLengthAndTheEndStopsPla
 
     model->togglePlayback(r);
     ASSERT_TRUE(model->isPlaying());
+    // The length is known once the recording is decoded, off the GUI thread.
+    ASSERT_TRUE(test::waitUntil([&] { return model->playbackDuration() > 0; }));
     EXPECT_NEAR(model->playbackDuration(), 1.0, 0.03);
     ASSERT_TRUE(test::waitUntil([&] { return !model->playingRecordID().isValid(); })) << "the end of the audio";
     EXPECT_TRUE(isStopped());

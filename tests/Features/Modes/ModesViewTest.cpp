@@ -395,6 +395,8 @@ TEST_F(ModesViewTest, PulledRenameAndDeletionShowWithoutReopening)
     auto home = addMode(u("Home"), 1);
     ModesView& view = show();
     ASSERT_TRUE(showsNames({u("Work"), u("Home")}));
+    // Both pushed already: a pulled deletion would not remove a mode with changes still to push.
+    clearMarks();
 
     const auto pulled = [](const std::shared_ptr<DictationMode>& mode, const QString& name, bool deleted) {
         SyncModePull entry;
@@ -404,7 +406,8 @@ TEST_F(ModesViewTest, PulledRenameAndDeletionShowWithoutReopening)
         entry.isEnabled = true;
         entry.sortOrder = mode->sortOrder();
         entry.isDeleted = deleted;
-        entry.updatedAt = u("2026-06-01T00:00:00.000Z");
+        // An hour after the modes were made here (and not beyond this machine's clock).
+        entry.updatedAt = created.addSecs(3600).toUTC().toString(Qt::ISODateWithMs);
         return entry;
     };
     m_sync.applyPulledModes({pulled(work, u("Work (renamed elsewhere)"), false)}, context());

@@ -19,6 +19,7 @@
 #include "Support/Screenshot.h"
 #include "Support/TestSupport.h"
 #include "Sync/SyncManager.h"
+#include "Sync/SyncScheduler.h"
 #include "Widgets/Theme.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ namespace vantu {
 namespace {
 
 // The test clock, counting the timers created and for whom: the sync manager's pending push is a
-// timer it owns.
+// timer of its scheduler.
 class CountingClock final : public Clock {
 public:
     CountingClock() { Clock::setShared(this); }
@@ -47,17 +48,17 @@ public:
     QDateTime now() const override { return m_clock.now(); }
     Timer* createTimer(QObject* parent = nullptr) override
     {
-        m_owners.push_back(parent);
+        m_pushTimers += qobject_cast<SyncScheduler*>(parent) != nullptr ? 1 : 0;
         return m_clock.createTimer(parent);
     }
     void sleep(std::chrono::milliseconds duration) override { m_clock.sleep(duration); }
 
-    int timersCreatedFor(const QObject* owner) const { return int(std::count(m_owners.begin(), m_owners.end(), owner)); }
+    int pushTimersCreated() const { return m_pushTimers; }
     int activeTimerCount() const { return m_clock.activeTimerCount(); }
 
 private:
     TestClock m_clock;
-    std::vector<const QObject*> m_owners;
+    int m_pushTimers = 0;
 };
 
 QStringList codes(const QList<SpeechLanguage>& languages)
@@ -243,7 +244,7 @@ TEST_F(LanguagePickerViewTest, AChoiceStoresMarksSchedulesOnePushAndCloses)
                          [&](const QString& code) { emitted << code; });
         int closes = 0;
         QObject::connect(picker.get(), &QDialog::finished, &window, [&] { ++closes; });
-        const int timersBefore = clock.timersCreatedFor(&sync);
+        const int timersBefore = clock.pushTimersCreated();
 
         LanguageRow* target = row(QString::fromUtf8(c.chosen));
         ASSERT_NE(target, nullptr);
@@ -254,7 +255,7 @@ TEST_F(LanguagePickerViewTest, AChoiceStoresMarksSchedulesOnePushAndCloses)
         EXPECT_EQ(emitted, QStringList{QString::fromUtf8(c.chosen)});
         EXPECT_TRUE(sync.dirtyPrefs());
         // Signed in, schedulePush() starts exactly one pending push; signed out it starts none.
-        EXPECT_EQ(clock.timersCreatedFor(&sync) - timersBefore, c.signedIn ? 1 : 0);
+        EXPECT_EQ(clock.pushTimersCreated() - timersBefore, c.signedIn ? 1 : 0);
         EXPECT_EQ(clock.activeTimerCount(), c.signedIn ? 1 : 0);
         EXPECT_EQ(closes, 1);
         EXPECT_EQ(picker->result(), QDialog::Accepted);
