@@ -103,6 +103,8 @@ QList<float> AudioWaveformView::amplitudes(const QByteArray& oggOpusData, int ba
     if (barCount < 1)
         return {};
     const std::optional<std::vector<float>> samples = OGGOpusDecoder::decode(oggOpusData, cancellation);
+    // A decoding stopped half-way is no verdict on the recording: it never shows as undecodable.
+    cancellation.throwIfCancelled();
     if (!samples || samples->empty())
         return flat(barCount, undecodableLevel);
     const std::vector<float>& decoded = *samples;
