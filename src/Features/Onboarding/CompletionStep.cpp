@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vantu {
@@ -30,7 +31,8 @@ namespace {
 constexpr int checkSide = 36;
 constexpr int badgeMaximumWidth = 300;
 constexpr int listeningRowMaximumWidth = 300;
-constexpr int keyReferenceMaximumWidth = 260;
+// Wide enough for the longest key pair ("Left Ctrl" "Space") beside its English description.
+constexpr int keyReferenceMaximumWidth = 300;
 
 // `child` as wide as the column allows up to `maximumWidth`, centred in it.
 QWidget* centred(QWidget* child, int maximumWidth, QWidget* parent)
@@ -197,10 +199,20 @@ CompletionStep::CompletionStep(MicrophoneStreamControl& stream, QWidget* parent)
     stack->addWidget(centred(reference, keyReferenceMaximumWidth, content));
     stack->addStretch(1);
 
-    m_layout = new FullWidthOnboardingLayout(content, this);
+    m_layout = new FullWidthOnboardingLayout(content);
+    // Never shorter than its content: with both optional permissions missing, long translations and
+    // the flow's bars around the page, the page scrolls instead of cutting its top and bottom off.
+    m_layout->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::MinimumExpanding);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(m_layout);
+    scroll->viewport()->setAutoFillBackground(false);
+    m_layout->setAutoFillBackground(false);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(m_layout);
+    page->addWidget(scroll);
 
     // The switch writes the setting; whatever changes the setting (the switch, or the settings
     // screen meanwhile) opens or closes the stream, never the value the page started with.

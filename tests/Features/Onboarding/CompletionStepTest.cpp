@@ -256,8 +256,10 @@ TEST_F(CompletionStepTest, RendersTheOptionalPermissionsInEveryInterfaceLanguage
             if (qstrcmp(language, "zh-TW") != 0) {
                 EXPECT_NE(badge->titleLabel()->text(), QStringLiteral("輔助技術權限")) << "no translation";
             }
-            for (OnboardingPermissionBadge* each : {step->screenRecordingBadge(), badge})
-                EXPECT_EQ(test::textsThatDoNotFit(*each), QStringList{});
+            // The whole page: no text cut, and the content is never squeezed into less than it
+            // needs (the page scrolls instead), so the check mark and the key rows stay whole.
+            EXPECT_EQ(test::textsThatDoNotFit(*step), QStringList{});
+            EXPECT_GE(step->pageLayout()->height(), step->pageLayout()->sizeHint().height());
             EXPECT_FALSE(test::saveScreenshot(*step, QStringLiteral("onboarding-completion-assistive-technology-%1-%2")
                                                          .arg(QString::fromLatin1(language),
                                                               dark ? QStringLiteral("dark") : QStringLiteral("light")))
