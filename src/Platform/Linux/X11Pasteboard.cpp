@@ -86,6 +86,26 @@ std::optional<QByteArray> servedData(const PasteboardItem& contents, const QStri
     return std::nullopt;
 }
 
+// The server's time now: a zero-length append to a property of `window` on `connection`, whose
+// PropertyNotify carries it; every other event goes to `other`. CurrentTime when the server did not
+// answer within a second.
+unsigned long serverTimeThrough(X11Connection& connection, unsigned long window, unsigned long property,
+                                const std::function<void(XEvent&)>& other)
+{
+    XChangeProperty(connection.display(), window, property, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    Time time = CurrentTime;
+    connection.waitForEvent(
+        [&](XEvent& event) {
+            if (event.type == PropertyNotify && event.xproperty.window == window && event.xproperty.atom == property) {
+                time = event.xproperty.time;
+                return true;
+            }
+            return false;
+        },
+        QDeadlineTimer(1000), other);
+    return time;
+}
+
 } // namespace
 
 bool serveClipboardRequest(X11Connection& connection, const XEvent& event, unsigned long clipboard,
@@ -233,20 +253,7 @@ void X11Pasteboard::serve(XEvent& event)
 
 unsigned long X11Pasteboard::serverTime()
 {
-    Display* display = m_connection.display();
-    XChangeProperty(display, m_window, m_timestampProperty, XA_STRING, 8, PropModeAppend, nullptr, 0);
-    Time time = CurrentTime;
-    m_connection.waitForEvent(
-        [&](XEvent& event) {
-            if (event.type == PropertyNotify && event.xproperty.window == m_window
-                && event.xproperty.atom == m_timestampProperty) {
-                time = event.xproperty.time;
-                return true;
-            }
-            return false;
-        },
-        QDeadlineTimer(1000), [this](XEvent& event) { dispatch(event); });
-    return time;
+    return serverTimeThrough(m_connection, m_window, m_timestampProperty, [this](XEvent& event) { dispatch(event); });
 }
 
 qint64 X11Pasteboard::changeCount()
@@ -342,6 +349,9 @@ void X11Pasteboard::adopt(const PasteboardItem& item, unsigned long time)
     Display* display = m_connection.display();
     if (!display)
         return;
+    // The SelectionClear of the paste taking the clipboard from us is in by now (the paste has
+    // seen its own owner change since); handled after this, it would drop the adopted contents.
+    processPendingEvents();
     m_ownTimestamps.append(time);
     if (m_ownTimestamps.size() > 32)
         m_ownTimestamps.removeFirst();
@@ -408,21 +418,7 @@ unsigned long X11PasteChannel::clientOf(unsigned long window)
 
 unsigned long X11PasteChannel::serverTime()
 {
-    Display* display = m_connection.display();
-    XChangeProperty(display, m_window, m_timestampProperty, XA_STRING, 8, PropModeAppend, nullptr, 0);
-    Time time = CurrentTime;
-    m_connection.waitForEvent(
-        [&](XEvent& event) {
-            if (event.type == PropertyNotify && event.xproperty.window == m_window
-                && event.xproperty.atom == m_timestampProperty) {
-                time = event.xproperty.time;
-                return true;
-            }
-            handle(event);
-            return false;
-        },
-        QDeadlineTimer(1000));
-    return time;
+    return serverTimeThrough(m_connection, m_window, m_timestampProperty, [this](XEvent& event) { handle(event); });
 }
 
 void X11PasteChannel::handle(XEvent& event)
@@ -509,9 +505,12 @@ bool X11PasteChannel::restore(const QList<PasteboardItem>& items)
     drain();
     if (!m_owning)
         return false;
-    const unsigned long time = serverTime();
-    if (items.isEmpty() || time == CurrentTime) {
-        XSetSelectionOwner(display, m_clipboard, None, time == CurrentTime ? m_ownTime : time);
+    // Without an answer from the server, the time of the offer still orders the change after ours.
+    unsigned long time = serverTime();
+    if (time == CurrentTime)
+        time = m_ownTime;
+    if (items.isEmpty()) {
+        XSetSelectionOwner(display, m_clipboard, None, time);
         XFlush(display);
         m_owning = false;
         return true;
