@@ -30,14 +30,16 @@ inline constexpr const char* plainTextType = "text/plain;charset=utf-8";
 
 enum class Outcome { delivered, notDelivered };
 
-// Queues the paste on the desktop queue and returns its outcome's future at once. `snapshot` is
+// Queues the paste on the general pasteboard's channel on the desktop queue and returns its
+// outcome's future at once. GUI thread. `snapshot` is
 // the clipboard read beforehand (PasteboardSnapshot::captureAsync); `frontmostBundleID` the
 // application that receives the paste, as the caller found it on the desktop queue (empty when
 // unknown): it chooses the chord.
 QFuture<Outcome> insert(const QString& text, const QString& frontmostBundleID, PasteboardSnapshot snapshot);
 // The paste itself, on the calling thread: offer, chord, serve until read or timed out, restore.
 // Returns once the contents are back. The desktop queue's work; tests call it directly.
-Outcome paste(const QString& text, const QString& frontmostBundleID, const PasteboardSnapshot& snapshot);
+Outcome paste(PasteChannel& channel, const QString& text, const QString& frontmostBundleID,
+              const PasteboardSnapshot& snapshot);
 // Posts the paste chord: Ctrl+V, or Ctrl+Shift+V when the frontmost application is a terminal.
 void simulatePaste(const QString& frontmostBundleID);
 // True for the application identifiers of terminal emulators (they paste with Ctrl+Shift+V).

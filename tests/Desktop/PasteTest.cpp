@@ -137,6 +137,8 @@ TEST_F(PasteTest, everyPasteArrivesOrIsReportedFailed)
     int arrived = 0, reportedFailed = 0, reportedButMissing = 0, failedButArrived = 0;
     for (int run = 0; run < runs; ++run) {
         app->command(QStringLiteral("clear"));
+        // A target that reads too late would paste this: the clipboard put back.
+        app->command(QStringLiteral("copy %1 %2").arg(b64(QStringLiteral("earlier %1").arg(run)), b64(QStringLiteral("<i>earlier</i>"))));
         const QString text = QStringLiteral("第 %1 次聽寫 dictation %1").arg(run);
         const std::optional<ClipboardInserter::Outcome> outcome = pasteIntoFrontmost(text);
         ASSERT_TRUE(outcome) << "the paste never ended";
@@ -144,6 +146,7 @@ TEST_F(PasteTest, everyPasteArrivesOrIsReportedFailed)
         const bool there = textOf(*app) == text;
         if (*outcome == delivered) {
             ++(there ? arrived : reportedButMissing);
+            EXPECT_TRUE(there) << "run " << run << ": reported delivered, the field holds " << textOf(*app).toStdString();
         } else {
             ++reportedFailed;
             failedButArrived += there ? 1 : 0;

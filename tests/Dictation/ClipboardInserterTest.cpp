@@ -59,7 +59,7 @@ TEST_F(ClipboardInserterTest, pastesTheTextWithMarkersAndRestoresThePreviousCont
         pasteboard.copyFromOtherApplication(c.before);
         QList<PasteboardItem> whileServed;
         pasteboard.setWhileServing([&] { whileServed = pasteboard.items(); });
-        EXPECT_EQ(ClipboardInserter::paste(QStringLiteral("你好，世界"), editor, PasteboardSnapshot::capture(pasteboard)),
+        EXPECT_EQ(ClipboardInserter::paste(pasteboard, QStringLiteral("你好，世界"), editor, PasteboardSnapshot::capture(pasteboard)),
                   ClipboardInserter::Outcome::delivered);
         EXPECT_EQ(whileServed, QList<PasteboardItem>{dictated(QStringLiteral("你好，世界"))});
         EXPECT_EQ(pasteboard.items(), c.before);
@@ -94,7 +94,7 @@ TEST_F(ClipboardInserterTest, aPasteIsDeliveredOnlyWhenTheFocusedWindowReadsItAn
             if (c.userCopiesMeanwhile)
                 pasteboard.copyFromOtherApplication(usersCopy);
         });
-        EXPECT_EQ(ClipboardInserter::paste(QStringLiteral("dictated"), editor, PasteboardSnapshot::capture(pasteboard)),
+        EXPECT_EQ(ClipboardInserter::paste(pasteboard, QStringLiteral("dictated"), editor, PasteboardSnapshot::capture(pasteboard)),
                   c.outcome);
         EXPECT_EQ(pasteboard.items(), c.after);
         QStringList warnings;
@@ -133,7 +133,7 @@ TEST_F(ClipboardInserterTest, dataThatCannotBeReadIsNotRestored)
 {
     pasteboard.copyFromOtherApplication({{{plain, "earlier"}, {QStringLiteral("application/x-secret"), "x"}}});
     pasteboard.makeUnreadable(QStringLiteral("application/x-secret"));
-    ClipboardInserter::paste(QStringLiteral("dictated"), editor, PasteboardSnapshot::capture(pasteboard));
+    ClipboardInserter::paste(pasteboard, QStringLiteral("dictated"), editor, PasteboardSnapshot::capture(pasteboard));
     EXPECT_EQ(pasteboard.items(), (QList<PasteboardItem>{{{plain, "earlier"}}}));
 }
 
@@ -153,7 +153,7 @@ TEST_F(ClipboardInserterTest, terminalsGetControlShiftVAndOtherApplicationsContr
     for (const Case& c : cases) {
         FakeSyntheticKeyboard recorder;
         SyntheticKeyboard::setShared(&recorder);
-        ClipboardInserter::paste(QStringLiteral("text"), c.receiver, {});
+        ClipboardInserter::paste(pasteboard, QStringLiteral("text"), c.receiver, {});
         EXPECT_EQ(recorder.events(), (QList<Event>{{Qt::Key_V, c.chord, true}, {Qt::Key_V, c.chord, false}}))
             << (c.receiver.isEmpty() ? "no application" : c.receiver.toStdString());
     }
@@ -163,7 +163,7 @@ TEST_F(ClipboardInserterTest, aKeyThatCannotBePostedStillRestores)
 {
     keyboard.setSucceeds(false);
     pasteboard.copyFromOtherApplication({{{plain, "earlier"}}});
-    ClipboardInserter::paste(QStringLiteral("dictated"), editor, PasteboardSnapshot::capture(pasteboard));
+    ClipboardInserter::paste(pasteboard, QStringLiteral("dictated"), editor, PasteboardSnapshot::capture(pasteboard));
     EXPECT_EQ(keyboard.events().size(), 2);
     EXPECT_EQ(pasteboard.items(), (QList<PasteboardItem>{{{plain, "earlier"}}}));
 }
