@@ -86,6 +86,15 @@ std::optional<QByteArray> servedData(const PasteboardItem& contents, const QStri
     return std::nullopt;
 }
 
+// An unmapped window that owns selections and receives the PropertyNotify of its own properties.
+unsigned long makeSelectionWindow(Display* display)
+{
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    return XCreateWindow(display, DefaultRootWindow(display), -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent,
+                         CWEventMask, &attributes);
+}
+
 // The server's time now: a zero-length append to a property of `window` on `connection`, whose
 // PropertyNotify carries it; every other event goes to `other`. CurrentTime when the server did not
 // answer within a second.
@@ -176,10 +185,7 @@ X11Pasteboard::X11Pasteboard()
         qCWarning(lcX11Pasteboard) << "No X display; the clipboard is unavailable";
         return;
     }
-    XSetWindowAttributes attributes{};
-    attributes.event_mask = PropertyChangeMask;
-    m_window = XCreateWindow(display, DefaultRootWindow(display), -10, -10, 1, 1, 0, 0, InputOnly,
-                             CopyFromParent, CWEventMask, &attributes);
+    m_window = makeSelectionWindow(display);
     m_clipboard = m_connection.atom("CLIPBOARD");
     m_timestampProperty = m_connection.atom("_VANTU_TIMESTAMP");
     int errorBase = 0;
@@ -373,10 +379,7 @@ X11PasteChannel::X11PasteChannel(std::function<void(PasteboardItem, unsigned lon
     Display* display = m_connection.display();
     if (!display)
         return;
-    XSetWindowAttributes attributes{};
-    attributes.event_mask = PropertyChangeMask;
-    m_window = XCreateWindow(display, DefaultRootWindow(display), -10, -10, 1, 1, 0, 0, InputOnly,
-                             CopyFromParent, CWEventMask, &attributes);
+    m_window = makeSelectionWindow(display);
     m_clipboard = m_connection.atom("CLIPBOARD");
     m_timestampProperty = m_connection.atom("_VANTU_PASTE_TIMESTAMP");
     int eventBase = 0, errorBase = 0;
