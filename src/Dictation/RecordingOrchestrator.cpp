@@ -519,14 +519,27 @@ QCoro::Task<void> RecordingOrchestrator::insertText(QString text)
     switch (focus.kind) {
     case FocusCheckResult::Kind::textInput:
     case FocusCheckResult::Kind::noFocusedElement:
+    {
         m_panel->hide(true);
-        ClipboardInserter::insert(text, receiver, std::move(snapshot));
+        QFuture<ClipboardInserter::Outcome> pasted = ClipboardInserter::insert(text, receiver, std::move(snapshot));
+        co_await pasted;
+        // A cancel or a new dictation while the paste ran takes its place.
+        if (!self || serial != self->m_serial)
+            co_return;
+        if (pasted.result() == ClipboardInserter::Outcome::notDelivered) {
+            qCWarning(lcOrchestrator) << "Paste not delivered, showing fallback";
+            resetSession();
+            showCopyFallback(text);
+            co_return;
+        }
         qCInfo(lcOrchestrator) << "Flow complete";
         resetSession();
         setState(RecordingState::idle());
         m_panel->hide(true);
         co_return;
+    }
     case FocusCheckResult::Kind::notTextInput:
+        // Tried all the same (some fields take text without saying so); the prompt shows either way.
         ClipboardInserter::insert(text, receiver, std::move(snapshot));
         qCWarning(lcOrchestrator).noquote()
             << QStringLiteral("Focused element '%1' is not a text input, showing fallback").arg(focus.role);

@@ -10,6 +10,7 @@ namespace {
 std::atomic<Pasteboard*> installedPasteboard{nullptr};
 }
 
+PasteChannel::~PasteChannel() = default;
 Pasteboard::~Pasteboard() = default;
 
 QCoro::Task<QList<PasteboardItem>> Pasteboard::readItemsAsync()

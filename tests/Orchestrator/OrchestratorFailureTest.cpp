@@ -31,6 +31,7 @@ public:
     QList<PasteboardItem> readItems() override { throw std::runtime_error("the clipboard is gone"); }
     void clearContents() override { throw std::runtime_error("the clipboard is gone"); }
     void writeItem(const PasteboardItem&) override { throw std::runtime_error("the clipboard is gone"); }
+    std::shared_ptr<PasteChannel> pasteChannel() override { throw std::runtime_error("the clipboard is gone"); }
 };
 
 class OrchestratorFailureTest : public OrchestratorTestBase {
@@ -166,8 +167,6 @@ TEST_F(OrchestratorFailureTest, AnExceptionInAnyStepEndsTheDictationInTheErrorSt
         ASSERT_TRUE(waitForIdle());
         EXPECT_EQ(pastedText(), std::optional<QString>(QStringLiteral("See you tomorrow.")));
         EXPECT_EQ(sounds, (QList<Effect>{Effect::recordingStart, Effect::recordingStop}));
-        // The clipboard is given back now, not during the next case.
-        clock->advance(ClipboardInserter::restoreDelay);
         service.clearRequests();
     }
 }

@@ -415,18 +415,19 @@ protected:
         return log.contains(QStringLiteral("Orchestrator"), type, message);
     }
 
-    // The text pasted into the frontmost application: the paste chord was posted once and the
-    // pasteboard holds the text. Absent when nothing was pasted.
+    // The text pasted into the frontmost application: the paste chord was posted once (since the
+    // keyboard was last reset), with the text last offered on the pasteboard. Absent when nothing
+    // was pasted.
     std::optional<QString> pastedText() const
     {
         const QList<FakeSyntheticKeyboard::Event> chord{{Qt::Key_V, Qt::ControlModifier, true},
                                                         {Qt::Key_V, Qt::ControlModifier, false}};
         if (keyboard.events() != chord)
             return std::nullopt;
-        const QList<PasteboardItem> items = pasteboard.items();
-        if (items.size() != 1)
+        const QList<PasteboardItem> offered = pasteboard.offered();
+        if (offered.isEmpty())
             return std::nullopt;
-        for (const auto& [type, data] : items.first()) {
+        for (const auto& [type, data] : offered.constLast()) {
             if (type == QLatin1String(ClipboardInserter::plainTextType))
                 return QString::fromUtf8(data);
         }

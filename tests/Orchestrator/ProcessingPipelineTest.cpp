@@ -514,13 +514,17 @@ TEST_F(ProcessingPipelineTest, TheTextIsPastedOnlyIntoTheApplicationOfTheStart)
         bool pasted;
         bool copyPrompt;
         QString logLine;
+        bool targetReads = true; // the focused window reads the offered text
     };
     const QString flowComplete = QStringLiteral("Flow complete");
     const QString changed = QStringLiteral("Frontmost app changed: Editor → Browser, showing fallback");
     const QString gone = QStringLiteral("Frontmost app changed: Editor → ?, showing fallback");
     const QString notInput = QStringLiteral("Focused element 'push button' is not a text input, showing fallback");
+    const QString notRead = QStringLiteral("Paste not delivered, showing fallback");
     const Case cases[] = {
         {"same application, text input", Front::editor, Front::editor, Focus::textInput, true, false, flowComplete},
+        {"same application, text input that never reads the text", Front::editor, Front::editor, Focus::textInput,
+         true, true, notRead, false},
         {"same application, nothing focused", Front::editor, Front::editor, Focus::none, true, false, flowComplete},
         {"same application, a button focused", Front::editor, Front::editor, Focus::button, true, true, notInput},
         {"another application in front", Front::editor, Front::browser, Focus::textInput, false, true, changed},
@@ -545,6 +549,7 @@ TEST_F(ProcessingPipelineTest, TheTextIsPastedOnlyIntoTheApplicationOfTheStart)
         clearHistory();
         keyboard = FakeSyntheticKeyboard();
         pasteboard = FakePasteboard();
+        pasteboard.setFocusedWindowReads(c.targetReads);
         log.clear();
         recorder->setOutcome(AudioEncodeOutcome::success({sttBytes, audioBytes}));
         setFrontmostApp(editorID, editorName);

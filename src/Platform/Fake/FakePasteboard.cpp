@@ -35,4 +35,30 @@ void FakePasteboard::copyFromOtherApplication(QList<PasteboardItem> items)
     ++m_changeCount;
 }
 
+bool FakePasteboard::offer(const PasteboardItem& item)
+{
+    clearContents();
+    writeItem(item);
+    m_offeredChange = m_changeCount;
+    m_offered.append(item);
+    return true;
+}
+
+bool FakePasteboard::serveUntilFocusedClientReads(std::chrono::milliseconds, std::chrono::milliseconds)
+{
+    if (m_whileServing)
+        m_whileServing();
+    return m_focusedWindowReads;
+}
+
+bool FakePasteboard::restore(const QList<PasteboardItem>& items)
+{
+    if (m_changeCount != m_offeredChange)
+        return false;
+    clearContents();
+    for (const PasteboardItem& item : items)
+        writeItem(item);
+    return true;
+}
+
 } // namespace vantu
