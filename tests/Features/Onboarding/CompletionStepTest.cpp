@@ -1,4 +1,5 @@
 #include "Features/Onboarding/CompletionStep.h"
+#include "Features/Onboarding/FullWidthOnboardingLayout.h"
 
 #include "Dictation/PermissionManager.h"
 #include "Features/Onboarding/MicrophoneStreamControl.h"
