@@ -377,8 +377,12 @@ TEST_F(FirstRunEndToEndTest, ANewUserSignsInPractisesAndThenDictates)
         << "the shortcut did not start a dictation; state " << int(orchestrator.state().kind());
     ASSERT_NO_FATAL_FAILURE(speakIntoMicrophone());
     ASSERT_TRUE(pressShortcut());
-    ASSERT_TRUE(waitUntil([&] { return orchestrator.state() == RecordingState::idle() && !orchestrator.hasProcessingTask(); }, 90s))
-        << "the dictation did not finish";
+    // No window here reads a paste: the text ends in the copy prompt (a real window's paste is the
+    // desktop tests' and the application tests').
+    ASSERT_TRUE(waitUntil([&] {
+        return (orchestrator.state().is(RecordingState::Kind::idle) || orchestrator.state().is(RecordingState::Kind::prompt))
+            && !orchestrator.hasProcessingTask();
+    }, 90s)) << "the dictation did not finish";
     EXPECT_EQ(orchestrator.polishedText(), laterPolished);
     const QList<RecordedRequest> later = service.requests().mid(requestsBefore);
     QStringList laterPaths;

@@ -813,11 +813,13 @@ TEST_F(VantuApplicationTest, AStoreOfANewerVersionEndsTheStartAndStaysAsItWas)
         SqliteConnection connection(installation.storePath());
         connection.execute(QStringLiteral("UPDATE VANTU_METADATA SET ZVALUE = '7.0.0' WHERE ZKEY = 'schemaVersion'"));
     }
+    // The store's contents: the main file and its log. Reading a log-mode store leaves an empty log
+    // (and its shared memory) behind, which holds nothing: an empty log counts as none.
     const auto storeFiles = [&] {
         QByteArray bytes;
         for (const QString& suffix : {QString(), QStringLiteral("-wal")}) {
             QFile file(installation.storePath() + suffix);
-            bytes += (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("none")) + '|';
+            bytes += (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()) + '|';
         }
         return bytes;
     };
@@ -842,7 +844,10 @@ TEST_F(VantuApplicationTest, AStoreOfANewerVersionEndsTheStartAndStaysAsItWas)
 TEST_F(VantuApplicationTest, ADamagedStoreIsSetAsideWithOneMessageAndAFreshStoreFollows)
 {
     VantuInstallation installation;
-    installation.setSettings(onboardedSettings());
+    // In the language this test reads the message in.
+    QVariantMap settings = onboardedSettings();
+    settings.insert(QStringLiteral("speechLanguage"), QStringLiteral("zh-TW"));
+    installation.setSettings(settings);
     ASSERT_NO_FATAL_FAILURE(writeStore(installation.storePath(), 400));
     {
         QFile file(installation.storePath());

@@ -202,7 +202,7 @@ CompletionStep::CompletionStep(MicrophoneStreamControl& stream, QWidget* parent)
     m_layout = new FullWidthOnboardingLayout(content);
     // Never shorter than its content: with both optional permissions missing, long translations and
     // the flow's bars around the page, the page scrolls instead of cutting its top and bottom off.
-    m_layout->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::MinimumExpanding);
+    m_layout->installEventFilter(this);
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -241,8 +241,17 @@ bool CompletionStep::isPolling() const
     return m_poll->isActive();
 }
 
+bool CompletionStep::eventFilter(QObject* watched, QEvent* event)
+{
+    // The content's height follows its texts and badges: the scrolled page is never shorter.
+    if (watched == m_layout && event->type() == QEvent::LayoutRequest)
+        m_layout->setMinimumHeight(m_layout->sizeHint().height());
+    return QWidget::eventFilter(watched, event);
+}
+
 void CompletionStep::showEvent(QShowEvent* event)
 {
+    m_layout->setMinimumHeight(m_layout->sizeHint().height());
     QWidget::showEvent(event);
     if (!m_screenRecordingGranted)
         m_poll->start();
