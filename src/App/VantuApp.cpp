@@ -27,6 +27,7 @@
 #include "Platform/DesktopColorScheme.h"
 #include "Platform/InstanceLock.h"
 #include "Platform/LoginItem.h"
+#include "Platform/Pasteboard.h"
 #include "Platform/UrlSchemeHandoff.h"
 #include "Platform/UrlSchemeRegistration.h"
 #include "Service/AppSettingsSnapshot.h"
@@ -42,6 +43,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QTimer>
 
 VANTU_LOGGING_CATEGORY(lcApplication, "VantuApp")
 
@@ -281,6 +283,9 @@ void VantuApp::launch(const QStringList& openedAddresses)
 {
     m_delegate->applicationWillFinishLaunching(*m_handoff);
     m_delegate->applicationDidFinishLaunching();
+    // The clipboard opens its X connections on first use, on this thread (25-46 ms measured): right
+    // after the launch rather than inside the user's first paste.
+    QTimer::singleShot(0, this, [] { Pasteboard::general().pasteChannel(); });
     // After the launch sequence, as an address opened at launch arrives after it: its keychain
     // clean-ups and the restored session must not undo the sign-in the address completes.
     for (const QString& address : openedAddresses)
