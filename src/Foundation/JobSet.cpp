@@ -8,6 +8,18 @@
 #include <unordered_set>
 #include <vector>
 
+// ThreadSanitizer cannot see the ordering Qt's thread pool gives (its queue waits on futexes, in a
+// Qt not built for it): the hand-over of a job to the pool thread is marked for it here.
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
+#define VANTU_TSAN_ACQUIRE(address) __tsan_acquire(address)
+#define VANTU_TSAN_RELEASE(address) __tsan_release(address)
+#else
+#define VANTU_TSAN_ACQUIRE(address) static_cast<void>(address)
+#define VANTU_TSAN_RELEASE(address) static_cast<void>(address)
+#endif
+
 namespace vantu {
 namespace detail {
 
@@ -47,6 +59,7 @@ JobRunnable::~JobRunnable() = default;
 
 void JobRunnable::run()
 {
+    VANTU_TSAN_ACQUIRE(this);
     const std::shared_ptr<JobSetState> state = m_state;
     quint64 generation = 0;
     {
@@ -101,6 +114,7 @@ void JobSet::start(detail::JobRunnable* job)
     m_state->queued.insert(job);
     // Under the lock: cancelAndWait() takes queued jobs back only while it holds it, and a job leaves
     // `queued` under it before it can end and be deleted.
+    VANTU_TSAN_RELEASE(job);
     m_state->pool->start(job);
 }
 
