@@ -107,19 +107,20 @@ QString descriptionSentence()
 } // namespace
 
 CompletionStep::CompletionStep(QWidget* parent)
-    : CompletionStep(MicrophoneStreamControl::shared(), parent)
+    : CompletionStep(MicrophoneStreamControl::shared(), PermissionProbe::shared(), parent)
 {
 }
 
-CompletionStep::CompletionStep(MicrophoneStreamControl& stream, QWidget* parent)
+CompletionStep::CompletionStep(MicrophoneStreamControl& stream, PermissionProbe& probe, QWidget* parent)
     : QWidget(parent)
     , m_stream(stream)
+    , m_probe(probe)
     , m_shortcut(KeyShortcut::load())
-    , m_screenRecordingGranted(PermissionProbe::shared().screenCaptureAllowed())
-    , m_assistiveTechnologyGranted(PermissionProbe::shared().isAssistiveTechnologyEnabled())
+    , m_screenRecordingGranted(probe.screenCaptureAllowed())
+    , m_assistiveTechnologyGranted(probe.isAssistiveTechnologyEnabled())
     , m_alwaysListening(SettingsKeys::alwaysListening.value())
     , m_poll(new PermissionPoll(
-          pollInterval, [] { return PermissionProbe::shared().screenCaptureAllowed(); },
+          pollInterval, [this] { return m_probe.screenCaptureAllowed(); },
           [this] { screenCaptureGranted(); }, this))
 {
     m_descriptionText = descriptionSentence().arg(shortcutText());
@@ -273,7 +274,7 @@ void CompletionStep::screenCaptureGranted()
 
 void CompletionStep::updateBadge()
 {
-    const bool hasPage = PermissionProbe::shared().hasSettingsPage(Permission::screenRecording);
+    const bool hasPage = m_probe.hasSettingsPage(Permission::screenRecording);
     QString subtitle;
     if (m_screenRecordingGranted)
         subtitle = localized("已授權");
@@ -301,9 +302,8 @@ void CompletionStep::updateAssistiveTechnologyBadge()
 void CompletionStep::enableAssistiveTechnology()
 {
     // Only from the badge's button: the user's own click.
-    PermissionProbe& probe = PermissionProbe::shared();
-    probe.enableAssistiveTechnology();
-    m_assistiveTechnologyGranted = probe.isAssistiveTechnologyEnabled();
+    m_probe.enableAssistiveTechnology();
+    m_assistiveTechnologyGranted = m_probe.isAssistiveTechnologyEnabled();
     updateAssistiveTechnologyBadge();
 }
 

@@ -14,6 +14,7 @@ namespace vantu {
 class FullWidthOnboardingLayout;
 class MicrophoneStreamControl;
 class OnboardingPermissionBadge;
+class PermissionProbe;
 class QuickRefRow;
 class PermissionPoll;
 class ToggleSwitch;
@@ -36,8 +37,8 @@ public:
 
     // Opens and closes the process's shared microphone stream.
     explicit CompletionStep(QWidget* parent = nullptr);
-    // Opens and closes `stream` (not owned; it outlives the page).
-    explicit CompletionStep(MicrophoneStreamControl& stream, QWidget* parent = nullptr);
+    // Opens and closes `stream` and asks `probe` (neither owned; both outlive the page).
+    CompletionStep(MicrophoneStreamControl& stream, PermissionProbe& probe, QWidget* parent = nullptr);
     ~CompletionStep() override;
 
     const KeyShortcut& shortcut() const { return m_shortcut; }
@@ -75,6 +76,7 @@ private:
     void applyLook();
 
     MicrophoneStreamControl& m_stream;
+    PermissionProbe& m_probe;
     KeyShortcut m_shortcut;
     QString m_descriptionText;
     bool m_screenRecordingGranted = false;

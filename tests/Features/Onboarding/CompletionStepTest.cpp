@@ -61,7 +61,7 @@ protected:
     // fitted to their widths.
     std::unique_ptr<CompletionStep> shownStep(bool dark)
     {
-        auto step = std::make_unique<CompletionStep>(m_stream);
+        auto step = std::make_unique<CompletionStep>(m_stream, m_probe);
         step->setPalette(dark ? Theme::darkPalette() : Theme::lightPalette());
         step->setAutoFillBackground(true);
         step->resize(720, 520);
@@ -93,7 +93,7 @@ TEST_P(CompletionStepShortcut, NamesTheKeysJoinedInTheSentenceAndOnePerChip)
 {
     const ShortcutCase& c = GetParam();
     c.shortcut.save();
-    CompletionStep step(m_stream);
+    CompletionStep step(m_stream, m_probe);
     const QStringList parts = c.shortcut.displayParts();
     ASSERT_EQ(parts.size(), c.parts);
 
@@ -125,7 +125,7 @@ TEST_F(CompletionStepTest, TheTwoLineSentenceIsTranslatedWithTheShortcutInIt)
     KeyShortcut{49, KeyShortcut::controlFlag, {59}}.save();
     const QString joined = KeyShortcut::load().displayParts().join(u'+');
     SettingsKeys::speechLanguage.set(UserDefaults::standard(), QStringLiteral("en-US"));
-    CompletionStep english(m_stream);
+    CompletionStep english(m_stream, m_probe);
     SettingsKeys::speechLanguage.remove(UserDefaults::standard());
     EXPECT_EQ(texts(english.descriptionLines()),
               (QStringList{QStringLiteral("Press %1 in any app to start recording").arg(joined),
@@ -135,7 +135,7 @@ TEST_F(CompletionStepTest, TheTwoLineSentenceIsTranslatedWithTheShortcutInIt)
 TEST_F(CompletionStepTest, ReadsTheShortcutOnceWhenMade)
 {
     KeyShortcut{49, KeyShortcut::controlFlag, {59}}.save();
-    CompletionStep step(m_stream);
+    CompletionStep step(m_stream, m_probe);
     step.show();
     const QString before = step.descriptionText();
     KeyShortcut{62, 0, {}}.save();
@@ -147,14 +147,14 @@ TEST_F(CompletionStepTest, TheSwitchOpensAndClosesTheStreamOnlyOnChanges)
     {
         // Shown already on: nothing to open.
         SettingsKeys::alwaysListening.set(UserDefaults::standard(), true);
-        CompletionStep step(m_stream);
+        CompletionStep step(m_stream, m_probe);
         step.show();
         EXPECT_TRUE(step.alwaysListeningSwitch()->isChecked());
         EXPECT_TRUE(m_stream.calls.isEmpty());
     }
 
     SettingsKeys::alwaysListening.set(UserDefaults::standard(), false);
-    CompletionStep step(m_stream);
+    CompletionStep step(m_stream, m_probe);
     step.resize(720, 520);
     step.show();
     ToggleSwitch* toggle = step.alwaysListeningSwitch();
@@ -182,7 +182,7 @@ TEST_F(CompletionStepTest, TheSwitchOpensAndClosesTheStreamOnlyOnChanges)
 TEST_F(CompletionStepTest, ScreenCaptureAllowedWhileShownTurnsGreenAtTheNextCheck)
 {
     m_probe.setScreenCaptureAllowed(false);
-    CompletionStep step(m_stream);
+    CompletionStep step(m_stream, m_probe);
     step.show();
     OnboardingPermissionBadge* badge = step.screenRecordingBadge();
     ASSERT_TRUE(step.isPolling());
@@ -204,7 +204,7 @@ TEST_F(CompletionStepTest, ScreenCaptureAllowedWhileShownTurnsGreenAtTheNextChec
 TEST_F(CompletionStepTest, ScreenCaptureAllowedBeforeShowingNeedsNoPoll)
 {
     m_probe.setScreenCaptureAllowed(true);
-    CompletionStep step(m_stream);
+    CompletionStep step(m_stream, m_probe);
     step.show();
     EXPECT_TRUE(step.screenRecordingBadge()->granted());
     EXPECT_EQ(step.screenRecordingBadge()->requestButton(), nullptr);
@@ -217,7 +217,7 @@ TEST_F(CompletionStepTest, ScreenCaptureAllowedBeforeShowingNeedsNoPoll)
 TEST_F(CompletionStepTest, AssistiveTechnologiesTurnOnOnlyFromTheirBadge)
 {
     m_probe.setAssistiveTechnologyEnabled(false);
-    CompletionStep step(m_stream);
+    CompletionStep step(m_stream, m_probe);
     step.show();
     OnboardingPermissionBadge* badge = step.assistiveTechnologyBadge();
     ASSERT_NE(badge, nullptr);
@@ -273,7 +273,7 @@ TEST_F(CompletionStepTest, RendersTheOptionalPermissionsInEveryInterfaceLanguage
 TEST_F(CompletionStepTest, LeavingStopsThePollAndReturningStartsOne)
 {
     m_probe.setScreenCaptureAllowed(false);
-    CompletionStep step(m_stream);
+    CompletionStep step(m_stream, m_probe);
     step.show();
     step.hide();
     EXPECT_EQ(m_clock->activeTimerCount(), 0);
@@ -307,7 +307,7 @@ TEST_P(CompletionStepScreenRequest, AsksAndOpensTheSettingsOrExplainsWhereItCann
     const ScreenRequestCase& c = GetParam();
     m_probe.setScreenCaptureAllowed(false);
     m_probe.setHasSettingsPages(c.hasSettingsPage);
-    CompletionStep step(m_stream);
+    CompletionStep step(m_stream, m_probe);
     step.resize(720, 520);
     step.show();
     OnboardingPermissionBadge* badge = step.screenRecordingBadge();
